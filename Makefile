@@ -1,0 +1,46 @@
+# `make run` and `make test` set up everything on a fresh Debian 12 machine:
+# they install the missing Debian packages, configure, build, and then start
+# the program or run every test.
+
+BUILD    ?= build
+SANITIZE ?= OFF
+JOBS     ?= $(shell nproc)
+DIGITS   := QUENBARROW.DIG
+
+PACKAGES := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
+            googletest libgtest-dev libbenchmark-dev libmpfr-dev libgmp-dev \
+            xvfb xauth xdotool x11-utils fonts-dejavu-core
+
+.PHONY: run test build deps bench clean
+
+run: build
+	@test -e $(DIGITS) || $(BUILD)/tools/quenbarrow-digits $(DIGITS)
+	$(BUILD)/quenbarrow
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bench/quenbarrow-bench
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBARROW_SANITIZE=$(SANITIZE)
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing packages:" $$missing; \
+	  if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	  elif command -v sudo >/dev/null; then sudo=sudo; \
+	  else echo "Please install as root: apt-get install" $$missing >&2; exit 1; fi; \
+	  $$sudo apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,58 @@
+#pragma once
+
+// A file read once from the start, byte by byte, through a buffer. Open
+// reports failure as an error number; the end test, the read and the close
+// raise EInOutError.
+
+#include "toolkit/Exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The error numbers the messages of EInOutError are chosen by. A system
+// error without its own message keeps its own number.
+int IoErrorNumber(int systemError);
+
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Opens `name` for reading only; returns 0, or the error number.
+    // A folder cannot be opened (5, access denied).
+    int Open(const char* name);
+
+    // True at the physical end of the file and before a byte of code 26.
+    // Consumes nothing.
+    bool Eof()
+    {
+        if (pos_ == len_ && !Fill())
+            return true;
+        return buffer_[pos_] == 26;
+    }
+
+    // The next byte, whatever it is.
+    char ReadChar()
+    {
+        if (pos_ == len_ && !Fill())
+            throw EInOutError(100);
+        return static_cast<char>(buffer_[pos_++]);
+    }
+
+    void Close();
+    // Closes without raising: for the paths that already have an error.
+    void CloseQuietly() noexcept;
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    // Reads the next block; false at the end of the file.
+    bool Fill();
+
+    static constexpr std::size_t BufferSize = 1 << 16;
+    int fd_ = -1;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    unsigned char buffer_[BufferSize];
+};

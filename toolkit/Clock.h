@@ -1,0 +1,51 @@
+#pragma once
+
+// The one clock that drives every timer. The program runs on the steady
+// clock; tests install a VirtualClock and advance it by hand, so that no test
+// waits for real time to pass.
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    virtual std::int64_t NowMs() const = 0;
+
+    // Asks for one call of OnWake at or after `ms`, replacing any earlier
+    // request; an empty value cancels it.
+    virtual void WakeAt(std::optional<std::int64_t> ms) = 0;
+
+    std::function<void()> OnWake;
+};
+
+class SteadyClock final : public Clock {
+public:
+    SteadyClock();
+    std::int64_t NowMs() const override;
+    void WakeAt(std::optional<std::int64_t> ms) override;
+
+private:
+    QElapsedTimer elapsed_;
+    QTimer wakeTimer_;
+};
+
+class VirtualClock final : public Clock {
+public:
+    std::int64_t NowMs() const override { return now_; }
+    void WakeAt(std::optional<std::int64_t> ms) override { wake_ = ms; }
+
+    // Moves time on by `ms`, stopping at every wake-up on the way: the timers
+    // due then post their events, and the events are dispatched before time
+    // moves on. Call it from the test, never from a handler.
+    void Advance(std::int64_t ms);
+
+private:
+    std::int64_t now_ = 0;
+    std::optional<std::int64_t> wake_;
+};

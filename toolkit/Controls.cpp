@@ -1,0 +1,284 @@
+#include "toolkit/Controls.h"
+
+#include "toolkit/Application.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void Run(const std::function<void()>& handler)
+{
+    if (handler)
+        Application->Dispatch(handler);
+}
+
+class ButtonWidget final : public QPushButton {
+public:
+    ButtonWidget(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+    {
+        setAutoDefault(false);
+        setDefault(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+// The places of a masked field, edited in place over a line edit that only
+// shows them.
+class MaskEditWidget final : public QLineEdit {
+public:
+    MaskEditWidget(int places, QWidget* parent) : QLineEdit(parent), places_(places)
+    {
+        setMaxLength(32767);
+        setDragEnabled(false);
+        setAcceptDrops(false);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        Write(QString());
+    }
+
+    QString Content() const { return content_; }
+
+    void Write(const QString& text)
+    {
+        content_ = text;
+        if (content_.size() < places_)
+            content_ += QString(places_ - content_.size(), QLatin1Char(' '));
+        Show(0);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_Backspace: {
+            const auto [from, to] = Selection();
+            if (from < to)
+                Blank(from, to);
+            else if (from > 0)
+                Blank(from - 1, from);
+            return;
+        }
+        case Qt::Key_Delete: {
+            const auto [from, to] = Selection();
+            Blank(from, from < to ? to : std::min<int>(from + 1, content_.size()));
+            if (from == to)
+                Show(from);
+            return;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            event->ignore();
+            return;
+        default: break;
+        }
+        if (control && event->key() == Qt::Key_V) {
+            Type(QApplication::clipboard()->text());
+            return;
+        }
+        if (control && event->key() == Qt::Key_X) {
+            copy();
+            const auto [from, to] = Selection();
+            Blank(from, to);
+            return;
+        }
+        if (!control && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+            Type(event->text());
+            return;
+        }
+        // Caret movement, selection and copying as a line edit does them.
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::pair<int, int> Selection() const
+    {
+        if (hasSelectedText())
+            return {selectionStart(), selectionEnd()};
+        return {cursorPosition(), cursorPosition()};
+    }
+
+    void Blank(int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            content_[i] = QLatin1Char(' ');
+        Show(from);
+    }
+
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                QApplication::beep();
+                return;
+            }
+            auto [from, to] = Selection();
+            if (from < to)
+                Blank(from + 1, to);
+            // Past the last place no digit is taken.
+            if (from >= content_.size())
+                return;
+            content_[from] = c;
+            Show(from + 1);
+        }
+    }
+
+    void Show(int caret)
+    {
+        setText(content_);
+        setCursorPosition(caret);
+    }
+
+    int places_;
+    QString content_;
+};
+
+TControl::TControl(TForm& owner, QWidget* widget, int left, int top, int width, int height) : widget_(widget)
+{
+    widget->setParent(owner.Widget());
+    widget->setGeometry(left, top, width, height);
+}
+
+TControl::~TControl() { delete widget_.data(); }
+
+void TControl::SetVisible(bool visible)
+{
+    visible_ = visible;
+    widget_->setVisible(visible);
+}
+
+bool TControl::Enabled() const { return widget_->isEnabled(); }
+
+void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+
+void TControl::SetFocus() { FocusWidget()->setFocus(); }
+
+bool TControl::Focused() const { return FocusWidget()->hasFocus(); }
+
+void TControl::SetFontHeight(int pixels)
+{
+    QFont font = widget_->font();
+    font.setPixelSize(pixels);
+    widget_->setFont(font);
+}
+
+TLabel::TLabel(TForm& owner, const std::string& caption, int left, int top, int width, int height)
+    : TControl(owner, new QLabel(Latin1(caption)), left, top, width, height)
+{
+}
+
+TButton::TButton(TForm& owner, const std::string& caption, int left, int top, int width, int height)
+    : TControl(owner, new ButtonWidget(Latin1(caption), nullptr), left, top, width, height)
+{
+    QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] { Run(OnClick); });
+}
+
+void TButton::Click() { static_cast<QPushButton*>(Widget())->click(); }
+
+TCheckBox::TCheckBox(TForm& owner, const std::string& caption, int left, int top, int width, int height)
+    : TControl(owner, new QCheckBox(Latin1(caption)), left, top, width, height),
+      box_(static_cast<QCheckBox*>(Widget()))
+{
+    QObject::connect(box_, &QCheckBox::clicked, [this] { Run(OnClick); });
+}
+
+bool TCheckBox::Checked() const { return box_->isChecked(); }
+
+void TCheckBox::SetChecked(bool checked)
+{
+    if (checked == box_->isChecked())
+        return;
+    box_->setChecked(checked);
+    Run(OnClick);
+}
+
+TRadioGroup::TRadioGroup(TForm& owner, const std::string& caption, std::initializer_list<const char*> items,
+                         int left, int top, int width, int height)
+    : TControl(owner, new QGroupBox(Latin1(caption)), left, top, width, height)
+{
+    auto* layout = new QVBoxLayout(Widget());
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setSpacing(0);
+    group_ = new QButtonGroup(Widget());
+    int id = 0;
+    for (const char* item : items) {
+        auto* button = new QRadioButton(QString::fromLatin1(item));
+        layout->addWidget(button);
+        group_->addButton(button, id++);
+    }
+    QObject::connect(group_, &QButtonGroup::idClicked, [this](int index) {
+        itemIndex_ = index;
+        Run(OnClick);
+    });
+}
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index == itemIndex_)
+        return;
+    if (QAbstractButton* button = group_->button(index))
+        button->setChecked(true);
+    itemIndex_ = index;
+    Run(OnClick);
+}
+
+QWidget* TRadioGroup::FocusWidget() const
+{
+    QAbstractButton* checked = group_->checkedButton();
+    return checked ? checked : group_->button(0);
+}
+
+TMaskEdit::TMaskEdit(TForm& owner, int places, int left, int top, int width, int height)
+    : TControl(owner, new MaskEditWidget(places, nullptr), left, top, width, height),
+      edit_(static_cast<MaskEditWidget*>(Widget())), places_(places)
+{
+}
+
+std::string TMaskEdit::Text() const
+{
+    QString text = edit_->Content();
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    return text.toLatin1().toStdString();
+}
+
+void TMaskEdit::SetText(const std::string& text) { edit_->Write(Latin1(text)); }
+
+void SetTabOrder(std::initializer_list<const TControl*> controls)
+{
+    const TControl* previous = nullptr;
+    for (const TControl* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous->FocusWidget(), control->FocusWidget());
+        previous = control;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The errors a handler can raise. An error that leaves a handler is caught
+// where the toolkit dispatches the event and shown as the default error
+// report (TApplication::ShowException); the program then goes on.
+
+#include <string>
+#include <utility>
+
+class Exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    virtual ~Exception() = default;
+
+    // The message as raised; it may hold any byte, a zero byte included.
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
+};
+
+// A text that is not a decimal number.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An input/output error, with the error number that chose its message.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(int errorCode);
+    int ErrorCode() const { return errorCode_; }
+
+private:
+    int errorCode_;
+};

@@ -1,0 +1,246 @@
+#include "toolkit/Form.h"
+
+#include "toolkit/Application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+// The window frame that the outer size of SetBounds includes: a sizeable
+// border on each side and a title bar. The window manager draws the real one.
+constexpr int FrameSide = 4;
+constexpr int TitleBar = 24;
+
+QString Latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+std::uint16_t VirtualKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    default:
+        // Letters, digits and the blank carry their character code.
+        return (qtKey >= 0x20 && qtKey < 0x7f) ? static_cast<std::uint16_t>(qtKey) : 0;
+    }
+}
+
+void FormWidget::resizeEvent(QResizeEvent*) { form_.NotifySizeChange(); }
+
+void FormWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        form_.KeyUp(VirtualKey(event->key()));
+}
+
+void FormWidget::mouseDoubleClickEvent(QMouseEvent*) { form_.DoubleClicked(); }
+
+void FormWidget::closeEvent(QCloseEvent* event)
+{
+    if (form_.CloseRequested())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FormWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(backgroundRole()));
+}
+
+TForm::TForm() : widget_(new FormWidget(*this))
+{
+    widget_->setAutoFillBackground(false);
+    widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TForm::~TForm() { delete widget_; }
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    widget_->move(left, top);
+    widget_->resize(width - 2 * FrameSide, height - 2 * FrameSide - TitleBar);
+}
+
+void TForm::SetBorderWidth(int width)
+{
+    borderWidth_ = width;
+    AlignControls();
+}
+
+void TForm::SetColor(QColor color)
+{
+    QPalette palette = widget_->palette();
+    palette.setColor(widget_->backgroundRole(), color);
+    widget_->setPalette(palette);
+}
+
+void TForm::SetIcon(const QImage& icon) { widget_->setWindowIcon(QIcon(QPixmap::fromImage(icon))); }
+
+void TForm::SetFixedClientSize(int width, int height) { widget_->setFixedSize(width, height); }
+
+std::string TForm::Caption() const { return widget_->windowTitle().toLatin1().toStdString(); }
+
+void TForm::SetCaption(const std::string& caption) { widget_->setWindowTitle(Latin1(caption)); }
+
+double TForm::PixelRatio() const { return widget_->devicePixelRatioF(); }
+
+int TForm::ClientWidth() const
+{
+    return std::max(0, static_cast<int>(std::lround((widget_->width() - 2 * borderWidth_) * PixelRatio())));
+}
+
+int TForm::ClientHeight() const
+{
+    return std::max(0, static_cast<int>(std::lround((widget_->height() - 2 * borderWidth_) * PixelRatio())));
+}
+
+void TForm::SetClientWidth(int width)
+{
+    widget_->resize(static_cast<int>(std::lround(width / PixelRatio())) + 2 * borderWidth_, widget_->height());
+    NotifySizeChange();
+}
+
+void TForm::SetClientHeight(int height)
+{
+    widget_->resize(widget_->width(), static_cast<int>(std::lround(height / PixelRatio())) + 2 * borderWidth_);
+    NotifySizeChange();
+}
+
+bool TForm::Visible() const { return widget_->isVisible(); }
+
+void TForm::SetVisible(bool visible)
+{
+    if (!visible) {
+        widget_->hide();
+        return;
+    }
+    widget_->show();
+    if (activated_)
+        return;
+    activated_ = true;
+    if (activeControl_)
+        activeControl_->setFocus();
+    if (OnActivate)
+        Application->Dispatch(OnActivate);
+    AlignControls();
+    reportedClientSize_ = QSize(ClientWidth(), ClientHeight());
+    if (OnResize)
+        Application->Dispatch(OnResize);
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    if (state == windowState_)
+        return;
+    windowState_ = state;
+    if (state == TWindowState::wsMaximized) {
+        normalGeometry_ = widget_->geometry();
+        widget_->setWindowState(Qt::WindowMaximized);
+        // Without a window manager nobody else would make the window fill
+        // the screen; with one, it corrects the frame later.
+        if (QScreen* screen = widget_->screen())
+            widget_->setGeometry(screen->availableGeometry());
+    } else {
+        widget_->setWindowState(Qt::WindowNoState);
+        if (normalGeometry_.isValid())
+            widget_->setGeometry(normalGeometry_);
+    }
+    NotifySizeChange();
+}
+
+int TForm::ShowModal()
+{
+    if (Visible())
+        throw Exception("Cannot make a visible window modal");
+    modal_ = true;
+    modalResult_ = 0;
+    widget_->setWindowModality(Qt::ApplicationModal);
+    SetVisible(true);
+    widget_->activateWindow();
+    while (modalResult_ == 0 && !Application->Terminated())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const int result = modalResult_ != 0 ? modalResult_ : 2;
+    widget_->hide();
+    modal_ = false;
+    modalResult_ = 0;
+    return result;
+}
+
+void TForm::SetActiveControl(QWidget* control) { activeControl_ = control; }
+
+void TForm::AddLeftAligned(TLeftAligned* control)
+{
+    leftAligned_.push_back(control);
+    AlignControls();
+}
+
+void TForm::AlignControls()
+{
+    const int height = static_cast<int>(std::lround((widget_->height() - 2 * borderWidth_) * PixelRatio()));
+    for (TLeftAligned* control : leftAligned_)
+        control->AlignToClient(borderWidth_, borderWidth_, std::max(0, height));
+}
+
+void TForm::AfterConstruction()
+{
+    if (designVisible_)
+        SetVisible(true);
+}
+
+void TForm::NotifySizeChange()
+{
+    AlignControls();
+    if (!activated_)
+        return;
+    const QSize size(ClientWidth(), ClientHeight());
+    if (size == reportedClientSize_)
+        return;
+    reportedClientSize_ = size;
+    if (OnResize)
+        Application->Dispatch(OnResize);
+}
+
+void TForm::KeyUp(std::uint16_t key)
+{
+    if (OnKeyUp)
+        Application->Dispatch([&] { OnKeyUp(key); });
+}
+
+void TForm::DoubleClicked()
+{
+    if (OnDblClick)
+        Application->Dispatch(OnDblClick);
+}
+
+bool TForm::CloseRequested()
+{
+    if (modal_) {
+        modalResult_ = 2;
+        return false;
+    }
+    if (OnClose)
+        Application->Dispatch(OnClose);
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    return true;
+}
+
+void TForm::Deactivated()
+{
+    if (OnDeactivate)
+        Application->Dispatch(OnDeactivate);
+}

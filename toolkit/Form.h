@@ -1,0 +1,139 @@
+#pragma once
+
+// A top-level window. Sizes are in device pixels: on a screen scaled by the
+// desktop, a client width of 800 is 800 physical pixels.
+//
+// The events follow the rules the handlers rely on, whatever the window
+// manager (or none) does:
+// - OnActivate runs once, at the first show; focus changes, message boxes and
+//   modal forms never raise it again.
+// - OnResize runs whenever the client size changes once the form has been
+//   shown, the first time right after OnActivate; setting the client size or
+//   maximizing raises it before the call returns.
+// - OnDeactivate runs only when the focus passes to another, non-modal form.
+// - OnClose runs when the user closes the form; closing the main form then
+//   requests the end of the program.
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TForm;
+
+enum class TWindowState { wsNormal, wsMaximized };
+
+// The keys the handlers look at, as virtual-key codes.
+inline constexpr std::uint16_t VK_RETURN = 13;
+inline constexpr std::uint16_t VK_ESCAPE = 27;
+
+// Maps a Qt key to its virtual-key code.
+std::uint16_t VirtualKey(int qtKey);
+
+// A control that fills the height of its form's client area at its left edge.
+class TLeftAligned {
+public:
+    virtual ~TLeftAligned() = default;
+    virtual void AlignToClient(int left, int top, int clientHeight) = 0;
+};
+
+class FormWidget final : public QWidget {
+public:
+    explicit FormWidget(TForm& form) : form_(form) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TForm& form_;
+};
+
+class TForm {
+public:
+    TForm();
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    // Design-time settings.
+    void SetBounds(int left, int top, int width, int height);
+    void SetBorderWidth(int width);
+    void SetColor(QColor color);
+    void SetIcon(const QImage& icon);
+    void SetDesignVisible(bool visible) { designVisible_ = visible; }
+    void SetFixedClientSize(int width, int height);
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state);
+
+    // Shows the form modally and runs a nested loop until ModalResult is set
+    // (or the program is ending, which gives 2); hides it and returns the
+    // result.
+    int ShowModal();
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+    bool Modal() const { return modal_; }
+
+    void SetActiveControl(QWidget* control);
+
+    std::function<void()> OnActivate;
+    std::function<void()> OnDeactivate;
+    std::function<void()> OnClose;
+    std::function<void()> OnResize;
+    std::function<void()> OnDblClick;
+    std::function<void(std::uint16_t& key)> OnKeyUp;
+
+    QWidget* Widget() const { return widget_; }
+    void AddLeftAligned(TLeftAligned* control);
+
+    // Called by TApplication::CreateForm once construction is over: shows a
+    // form designed visible.
+    void AfterConstruction();
+
+    // Raises OnResize if the client size differs from the one last reported.
+    void NotifySizeChange();
+
+    // Raised by the widget.
+    void KeyUp(std::uint16_t key);
+    void DoubleClicked();
+    bool CloseRequested(); // true when the window may close
+    void Deactivated();
+
+private:
+    void AlignControls();
+    double PixelRatio() const;
+
+    FormWidget* widget_;
+    int borderWidth_ = 0;
+    QColor color_;
+    bool designVisible_ = false;
+    bool activated_ = false;
+    bool modal_ = false;
+    int modalResult_ = 0;
+    QSize reportedClientSize_;
+    TWindowState windowState_ = TWindowState::wsNormal;
+    QRect normalGeometry_;
+    QPointer<QWidget> activeControl_;
+    std::vector<TLeftAligned*> leftAligned_;
+};
