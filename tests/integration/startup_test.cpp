@@ -1,0 +1,114 @@
+// Start-up: the main block's order, the activation handler, the loader's
+// reports, and the stop flag.
+
+#include "tests/support/ProgramFixture.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace {
+
+using StartupTest = ProgramFixture;
+
+const std::string Pi20 = "31415926535897932384";
+
+TEST_F(StartupTest, ActivationTakesTheDesignDelaysBeforeAnyFit)
+{
+    StartWithDigits(Pi20);
+    EXPECT_EQ(PaintDelay, 10000);
+    EXPECT_EQ(ReverseDelay, 10000);
+    EXPECT_EQ(TitleText, "A Quenbarrow.   ");
+    // The first picture followed the fits' 100 ms, then waits to reverse.
+    EXPECT_FALSE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(Form1->Timer2.Enabled());
+    EXPECT_EQ(Form1->Timer1.Interval(), 10000);
+    EXPECT_EQ(DigitStore[1], 3);
+    EXPECT_EQ(DigitStore[6], 5); // the 9 folded into the 5 before it
+}
+
+TEST_F(StartupTest, LoadingCaptionAndActivationBeforeTheDialogExists)
+{
+    // A bad byte makes the loader report while the loading caption is up.
+    WriteDigitFile("3.14");
+    Start();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].mainCaption, "A Quenbarrow.    Loading the first 4 million digits of pi ...");
+    EXPECT_FALSE(boxes_[0].dialogExisted);
+    EXPECT_EQ(boxes_[0].text, "'.' is not a valid integer value.");
+    EXPECT_EQ(boxes_[0].caption, "Quenbarrow");
+    EXPECT_EQ(boxes_[0].flags, MB_ICONERROR);
+    // Start-up goes on: the first resize notification fits the grid and the
+    // cycle shows the digits loaded so far.
+    EXPECT_NE(Form2, nullptr);
+    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_EQ(Form1->Timer1.Interval(), 100);
+    EXPECT_EQ(DigitStore[1], 3);
+    EXPECT_EQ(DigitStore[2], 0);
+    Advance(100);
+    EXPECT_TRUE(Form1->Timer2.Enabled());
+}
+
+TEST_F(StartupTest, MissingDigitFileIsReportedAndEndsTheProgram)
+{
+    Start();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Required file QUENBARROW.DIG not found");
+    EXPECT_EQ(boxes_[0].caption, "File error");
+    EXPECT_EQ(boxes_[0].flags, MB_OK);
+    EXPECT_TRUE(Application->Terminated());
+    Application->Run(); // returns at once
+    // No fit was made by the activation.
+    EXPECT_EQ(PaintDelay, 10000);
+    EXPECT_EQ(DigitStore[1], 0);
+}
+
+TEST_F(StartupTest, TerminateBeforeRunEndsRunAtOnce)
+{
+    StartWithDigits(Pi20);
+    Application->Terminate();
+    EXPECT_FALSE(Application->Terminated());
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowSetsTheStopFlagForGood)
+{
+    StartWithDigits(Pi20);
+    ASSERT_FALSE(StopFlag);
+    Form1->Widget()->close();
+    EXPECT_TRUE(StopFlag);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->Terminated());
+
+    // Nothing after that clears it or does any work.
+    const std::string caption = Form1->Caption();
+    ResizeClient(300, 200);
+    EXPECT_NE(PixelsPerLine, 300);
+    ReleaseKey(Qt::Key_Escape);
+    EXPECT_FALSE(Form2->Visible());
+    Advance(60000);
+    EXPECT_TRUE(StopFlag);
+    EXPECT_EQ(Form1->Caption(), caption);
+    EXPECT_FALSE(Form1->Timer1.Enabled());
+    EXPECT_FALSE(Form1->Timer2.Enabled());
+}
+
+TEST_F(StartupTest, DialogAndFocusChangesNeitherStopNorActivateAgain)
+{
+    StartWithDigits(Pi20);
+    const std::int32_t shown = ShownStartDigit;
+    AnswerDialog([](TForm2&) { return 2; });
+    ReleaseKey(Qt::Key_Escape);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(Form1->Widget(), &out);
+    Form1->Widget()->activateWindow();
+    Application->ProcessMessages();
+    EXPECT_FALSE(StopFlag);
+    // The caption is the picture's, not the loading caption of a second
+    // activation.
+    EXPECT_EQ(ShownStartDigit, shown);
+    EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+    EXPECT_TRUE(Form1->Timer2.Enabled());
+}
+
+} // namespace

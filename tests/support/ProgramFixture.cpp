@@ -1,0 +1,100 @@
+#include "tests/support/ProgramFixture.h"
+
+#include "app/Program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+ProgramFixture::ProgramFixture()
+{
+    RestoreStartValues();
+    application_ = std::make_unique<TApplication>();
+    auto clock = std::make_unique<VirtualClock>();
+    clock_ = clock.get();
+    application_->UseClock(std::move(clock));
+    application_->SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+        boxes_.push_back({request.text, request.caption, request.flags, Form1 ? Form1->Caption() : std::string(),
+                          Form2 != nullptr});
+        return IDOK;
+    });
+    folder_.emplace();
+    previousFolder_ = QDir::currentPath();
+    QDir::setCurrent(folder_->path());
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    application_.reset();
+    QDir::setCurrent(previousFolder_);
+    RestoreStartValues();
+}
+
+void ProgramFixture::WriteDigitFile(const std::string& bytes)
+{
+    QFile file(folder_->filePath("QUENBARROW.DIG"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+void ProgramFixture::Start() { StartProgram(); }
+
+void ProgramFixture::StartWithDigits(const std::string& bytes)
+{
+    WriteDigitFile(bytes);
+    Start();
+    Advance(100);
+}
+
+void ProgramFixture::ResizeClient(int width, int height)
+{
+    Form1->SetClientWidth(width);
+    Form1->SetClientHeight(height);
+}
+
+void ProgramFixture::ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = Form1->Widget()->focusWidget();
+    if (!target)
+        target = Form1->Widget();
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void ProgramFixture::DoubleClick()
+{
+    QTest::mouseDClick(Form1->StringGrid1.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+namespace {
+
+// The dialog runs its own loop: answer from inside it, once it shows.
+void AnswerWhenShown(std::function<int(TForm2&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)]() mutable {
+        if (!Form2 || !Form2->Modal()) {
+            AnswerWhenShown(std::move(act));
+            return;
+        }
+        Form2->SetModalResult(act(*Form2));
+    });
+}
+
+} // namespace
+
+void ProgramFixture::AnswerDialog(std::function<int(TForm2&)> act) { AnswerWhenShown(std::move(act)); }
+
+bool ProgramFixture::CanvasWhite(int x, int y) const
+{
+    return Form1->StringGrid1.Canvas().Image().pixel(x, y) == 0xffffffffu;
+}
+
+std::string DigitText(const std::vector<int>& digits)
+{
+    std::string text;
+    for (int digit : digits)
+        text += static_cast<char>('0' + digit);
+    return text;
+}
