@@ -1,0 +1,357 @@
+// Runs quenbarrow-digits as a child process and checks the files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTool = QUENBARROW_DIGITS_TOOL;
+
+// Published digits of pi; positions count the leading 3 as digit 1.
+struct KnownDigits {
+    size_t position;
+    std::string_view digits;
+};
+constexpr KnownDigits kKnown[] = {
+    {1, "31415926535897932384626433832795028841971693993751"},
+    // Around the six 9s at digits 763..768.
+    {750, "60518707211349999998372978049951059731732"},
+    {763, "999999"},
+    // The last ten of the first million decimals.
+    {999992, "5779458151"},
+};
+
+// Compares `digits` with every known fragment where the two overlap.
+void expectKnownDigits(const std::string& digits)
+{
+    for (const auto& known : kKnown) {
+        const size_t begin = known.position - 1;
+        if (begin >= digits.size())
+            continue;
+        const size_t len = std::min(known.digits.size(), digits.size() - begin);
+        EXPECT_EQ(digits.substr(begin, len), known.digits.substr(0, len))
+            << "digits from position " << known.position;
+    }
+}
+
+void expectOnlyDigits(const std::string& text)
+{
+    EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos);
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quenbarrow-digits-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return m_path; }
+
+    // Every path below the folder, relative to it.
+    std::set<std::string> entries() const
+    {
+        std::set<std::string> result;
+        for (const auto& entry : fs::recursive_directory_iterator(m_path))
+            result.insert(fs::relative(entry.path(), m_path).string());
+        return result;
+    }
+
+private:
+    fs::path m_path;
+};
+
+struct Child {
+    pid_t pid = -1;
+    int stderrFd = -1;
+};
+
+struct Result {
+    int status = 0;
+    std::string stderrText;
+};
+
+// Starts the tool in `cwd` with default signal handling and its stderr on a pipe.
+Child spawnTool(const std::vector<std::string>& args, const fs::path& cwd)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(kTool));
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const std::string dir = cwd.string();
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (chdir(dir.c_str()) != 0 || devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0
+            || dup2(fds[1], STDERR_FILENO) < 0)
+            _exit(127);
+        execv(kTool, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+Result finish(Child child)
+{
+    Result result;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(child.stderrFd, buf, sizeof buf)) != 0) {
+        if (n > 0)
+            result.stderrText.append(buf, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    close(child.stderrFd);
+    while (waitpid(child.pid, &result.status, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+Result runTool(const std::vector<std::string>& args, const fs::path& cwd)
+{
+    return finish(spawnTool(args, cwd));
+}
+
+bool exitedWith(const Result& result, int code)
+{
+    return WIFEXITED(result.status) && WEXITSTATUS(result.status) == code;
+}
+
+// ---------------------------------------------------------------------------
+
+struct CountCase {
+    std::vector<std::string> args; // "F" stands for the output file
+    size_t count;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    for (const auto& arg : c.args)
+        *os << arg << ' ';
+}
+
+class DigitCount : public testing::TestWithParam<CountCase> {};
+
+// 5 and 767 stop right before a 9, so rounding instead of truncating would
+// change the last digit; 767 also stops inside the run of six 9s.
+INSTANTIATE_TEST_SUITE_P(DigitsTool, DigitCount,
+                         testing::Values(CountCase{{"F", "1"}, 1},
+                                         CountCase{{"F", "-n", "5"}, 5},
+                                         CountCase{{"--count", "50", "F"}, 50},
+                                         CountCase{{"F", "767"}, 767},
+                                         CountCase{{"F", "--count=1000"}, 1000}));
+
+TEST_P(DigitCount, WritesExactlyTheFirstNDigitsOfPi)
+{
+    TempDir dir;
+    std::vector<std::string> args = GetParam().args;
+    std::replace(args.begin(), args.end(), std::string("F"), std::string("pi.dig"));
+
+    const Result result = runTool(args, dir.path());
+    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+
+    const std::string digits = readFile(dir.path() / "pi.dig");
+    EXPECT_EQ(digits.size(), GetParam().count);
+    expectOnlyDigits(digits);
+    expectKnownDigits(digits);
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"pi.dig"});
+}
+
+TEST(DigitsTool, DefaultRunWritesFourMillionDigitsToDefaultFile)
+{
+    TempDir dir;
+    const Result result = runTool({}, dir.path());
+    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"QUENBARROW.DIG"});
+    const std::string digits = readFile(dir.path() / "QUENBARROW.DIG");
+    EXPECT_EQ(digits.size(), 4'000'000u);
+    EXPECT_EQ(digits.substr(0, 5), "31415");
+    expectOnlyDigits(digits);
+    expectKnownDigits(digits);
+}
+
+TEST(DigitsTool, ReplacesAnExistingFileOnlyByACompleteOne)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / "pi.dig";
+    const std::string old(5000, 'x');
+    std::ofstream(file, std::ios::binary) << old;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    // Keeps the old file readable: a rename leaves it untouched.
+    const int oldFd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(oldFd, 0);
+
+    const mode_t savedMask = umask(022);
+    const Result result = runTool({file.string(), "50"}, dir.path());
+    umask(savedMask);
+    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+
+    const std::string digits = readFile(file);
+    EXPECT_EQ(digits, kKnown[0].digits);
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 0777, 0644u);
+
+    std::string oldContent(old.size() + 1, '\0');
+    const ssize_t n = pread(oldFd, oldContent.data(), oldContent.size(), 0);
+    close(oldFd);
+    ASSERT_GE(n, 0);
+    oldContent.resize(static_cast<size_t>(n));
+    EXPECT_EQ(oldContent, old);
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"pi.dig"});
+}
+
+// ---------------------------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    void (*setUp)(const fs::path& dir);
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class Failure : public testing::TestWithParam<FailureCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    DigitsTool, Failure,
+    testing::Values(
+        FailureCase{"MissingFolder", {"missing/pi.dig", "50"}, 1, [](const fs::path&) {}},
+        FailureCase{"FolderIsAFile", {"plain/pi.dig", "50"}, 1,
+                    [](const fs::path& dir) { std::ofstream(dir / "plain") << "x"; }},
+        // No user, root included, can create a file in /proc.
+        FailureCase{"UnwritableFolder", {"/proc/pi.dig", "50"}, 1, [](const fs::path&) {}},
+        // The temporary file is made, then the final rename fails.
+        FailureCase{"TargetIsAFolder", {"pi.dig", "50"}, 1,
+                    [](const fs::path& dir) { fs::create_directory(dir / "pi.dig"); }},
+        FailureCase{"ZeroCount", {"pi.dig", "0"}, 2, [](const fs::path&) {}},
+        FailureCase{"CountNotANumber", {"pi.dig", "12x"}, 2, [](const fs::path&) {}},
+        FailureCase{"UnknownOption", {"--fast", "pi.dig"}, 2, [](const fs::path&) {}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_P(Failure, ExitsWithAMessageAndLeavesNothing)
+{
+    TempDir dir;
+    GetParam().setUp(dir.path());
+    const std::set<std::string> before = dir.entries();
+
+    const Result result = runTool(GetParam().args, dir.path());
+    EXPECT_TRUE(exitedWith(result, GetParam().exitCode))
+        << "status " << result.status << ": " << result.stderrText;
+    EXPECT_NE(result.stderrText.find("quenbarrow-digits: "), std::string::npos)
+        << result.stderrText;
+    EXPECT_EQ(dir.entries(), before);
+}
+
+// ---------------------------------------------------------------------------
+
+class StoppedBySignal : public testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(DigitsTool, StoppedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_P(StoppedBySignal, RemovesItsTemporaryFile)
+{
+    TempDir dir;
+    const int inotifyFd = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(inotifyFd, 0);
+    ASSERT_GE(inotify_add_watch(inotifyFd, dir.path().c_str(), IN_CREATE), 0);
+
+    const Child child = spawnTool({"pi.dig", "4000000"}, dir.path());
+
+    // Block until the temporary file appears; the stderr pipe closing first
+    // means the tool ended before creating it.
+    std::string created;
+    std::string earlyStderr;
+    while (created.empty()) {
+        pollfd fds[] = {{inotifyFd, POLLIN, 0}, {child.stderrFd, POLLIN, 0}};
+        ASSERT_GT(poll(fds, 2, -1), 0);
+        if (fds[0].revents & POLLIN) {
+            alignas(inotify_event) char buf[4096];
+            const ssize_t n = read(inotifyFd, buf, sizeof buf);
+            ASSERT_GT(n, 0);
+            const auto* event = reinterpret_cast<const inotify_event*>(buf);
+            created = event->len > 0 ? event->name : "?";
+        } else if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char buf[256];
+            const ssize_t n = read(child.stderrFd, buf, sizeof buf);
+            if (n <= 0) {
+                finish(child);
+                close(inotifyFd);
+                FAIL() << "tool ended before creating its temporary file: " << earlyStderr;
+            }
+            earlyStderr.append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(inotifyFd);
+    EXPECT_TRUE(created.starts_with("pi.dig.")) << created;
+
+    ASSERT_EQ(kill(child.pid, GetParam()), 0);
+    const Result result = finish(child);
+
+    // The handler's exit code, not a plain death by the signal.
+    EXPECT_TRUE(exitedWith(result, 128 + GetParam())) << "status " << result.status;
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+} // namespace

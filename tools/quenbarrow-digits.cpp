@@ -1,0 +1,334 @@
+// quenbarrow-digits: writes the first N decimal digits of pi (leading 3
+// included, no decimal point, no newline) to FILE.
+//
+// The digits go to a temporary file next to FILE that is renamed into place
+// only once it is complete, so FILE is either the old file or a whole new one.
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kProgram = "quenbarrow-digits";
+constexpr const char* kDefaultFile = "QUENBARROW.DIG";
+constexpr unsigned long kDefaultCount = 4'000'000;
+// Far beyond any real use; keeps the size arithmetic below well inside range.
+constexpr unsigned long kMaxCount = 1'000'000'000;
+
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP,
+                                   // GMP calls abort() when memory runs out.
+                                   SIGABRT};
+
+// The signal handler may only touch static storage, so the temporary path
+// lives in a fixed buffer rather than a std::string.
+char g_tempPath[PATH_MAX];
+volatile sig_atomic_t g_haveTemp = 0;
+
+extern "C" void onSignal(int sig)
+{
+    if (g_haveTemp)
+        unlink(g_tempPath);
+    _exit(128 + sig);
+}
+
+sigset_t handledSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kHandledSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
+// Blocks the handled signals for its lifetime, so that creating, renaming or
+// forgetting the temporary file cannot race with the handler.
+class SignalBlock {
+public:
+    SignalBlock()
+    {
+        const sigset_t set = handledSet();
+        sigprocmask(SIG_BLOCK, &set, &m_old);
+    }
+    ~SignalBlock() { sigprocmask(SIG_SETMASK, &m_old, nullptr); }
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+
+private:
+    sigset_t m_old;
+};
+
+void removeTemp()
+{
+    SignalBlock block;
+    if (g_haveTemp) {
+        unlink(g_tempPath);
+        g_haveTemp = 0;
+    }
+}
+
+[[noreturn]] void fail(const std::string& message, int err = 0)
+{
+    removeTemp();
+    if (err != 0)
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, message.c_str(), std::strerror(err));
+    else
+        std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    std::exit(1);
+}
+
+[[noreturn]] void usageError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\nusage: %s [FILE] [N]   (or -n/--count N)\n", kProgram,
+                 message.c_str(), kProgram);
+    std::exit(2);
+}
+
+unsigned long parseCount(std::string_view text)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos)
+        usageError("invalid digit count '" + std::string(text) + "'");
+    const unsigned long n = std::stoul(std::string(text));
+    if (n < 1 || n > kMaxCount)
+        usageError("digit count must be between 1 and " + std::to_string(kMaxCount));
+    return n;
+}
+
+struct Options {
+    std::string file = kDefaultFile;
+    unsigned long count = kDefaultCount;
+};
+
+Options parseArgs(int argc, char** argv)
+{
+    Options opt;
+    int positional = 0;
+    bool optionsDone = false; // after "--", so FILE may start with '-'
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") {
+                optionsDone = true;
+            } else if (arg == "-h" || arg == "--help") {
+                std::printf("usage: %s [FILE] [N]\n"
+                            "Writes the first N decimal digits of pi to FILE "
+                            "(default %s, N = %lu).\n"
+                            "  -n, --count N   number of digits\n",
+                            kProgram, kDefaultFile, kDefaultCount);
+                std::exit(0);
+            } else if (arg == "-n" || arg == "--count") {
+                if (++i == argc)
+                    usageError(std::string(arg) + " needs a value");
+                opt.count = parseCount(argv[i]);
+            } else if (arg.starts_with("--count=")) {
+                opt.count = parseCount(arg.substr(8));
+            } else {
+                usageError("unknown option '" + std::string(arg) + "'");
+            }
+        } else if (positional == 0) {
+            opt.file = std::string(arg);
+            ++positional;
+        } else if (positional == 1) {
+            opt.count = parseCount(arg);
+            ++positional;
+        } else {
+            usageError("too many arguments");
+        }
+    }
+    if (opt.file.empty())
+        usageError("FILE must not be empty");
+    return opt;
+}
+
+void installHandlers()
+{
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sa.sa_mask = handledSet();
+    for (int sig : kHandledSignals) {
+        // Keep an inherited "ignore" (e.g. nohup): the caller asked not to be stopped.
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler != SIG_IGN || sig == SIGABRT)
+            sigaction(sig, &sa, nullptr);
+    }
+}
+
+int createTemp(const std::string& file)
+{
+    const std::string pattern = file + ".XXXXXX";
+    if (pattern.size() >= sizeof g_tempPath)
+        fail("path too long: " + file);
+    SignalBlock block;
+    std::memcpy(g_tempPath, pattern.c_str(), pattern.size() + 1);
+    const int fd = mkostemp(g_tempPath, O_CLOEXEC);
+    if (fd < 0)
+        fail("cannot create a temporary file for '" + file + "'", errno);
+    g_haveTemp = 1;
+    return fd;
+}
+
+// P, Q and T of one range of the binary-split Chudnovsky series.
+struct Split {
+    mpz_t p, q, t;
+    Split() { mpz_inits(p, q, t, nullptr); }
+    ~Split() { mpz_clears(p, q, t, nullptr); }
+    Split(const Split&) = delete;
+    Split& operator=(const Split&) = delete;
+};
+
+// 640320^3 / 24; the per-term factors below need 64-bit unsigned long.
+constexpr unsigned long kC3Over24 = 10'939'058'860'032'000UL;
+static_assert(ULONG_MAX >= kC3Over24);
+
+// Sums terms [a, b). P is only needed by a left neighbour, so the rightmost
+// branch skips its (largest) product.
+void split(unsigned long a, unsigned long b, Split& s, bool needP)
+{
+    if (b - a == 1) {
+        if (a == 0) {
+            mpz_set_ui(s.p, 1);
+            mpz_set_ui(s.q, 1);
+        } else {
+            mpz_set_ui(s.p, 6 * a - 5);
+            mpz_mul_ui(s.p, s.p, 2 * a - 1);
+            mpz_mul_ui(s.p, s.p, 6 * a - 1);
+            mpz_set_ui(s.q, a);
+            mpz_mul_ui(s.q, s.q, a);
+            mpz_mul_ui(s.q, s.q, a);
+            mpz_mul_ui(s.q, s.q, kC3Over24);
+        }
+        mpz_set_ui(s.t, 545'140'134);
+        mpz_mul_ui(s.t, s.t, a);
+        mpz_add_ui(s.t, s.t, 13'591'409);
+        mpz_mul(s.t, s.t, s.p);
+        if (a & 1)
+            mpz_neg(s.t, s.t);
+        return;
+    }
+    const unsigned long m = a + (b - a) / 2;
+    Split r;
+    split(a, m, s, true);
+    split(m, b, r, needP);
+    mpz_mul(s.t, s.t, r.q);
+    mpz_mul(r.t, r.t, s.p);
+    mpz_add(s.t, s.t, r.t);
+    if (needP)
+        mpz_mul(s.p, s.p, r.p);
+    mpz_mul(s.q, s.q, r.q);
+}
+
+class Mpfr {
+public:
+    explicit Mpfr(mpfr_prec_t prec) { mpfr_init2(m_x, prec); }
+    ~Mpfr() { mpfr_clear(m_x); }
+    Mpfr(const Mpfr&) = delete;
+    Mpfr& operator=(const Mpfr&) = delete;
+    mpfr_ptr get() { return m_x; }
+
+private:
+    mpfr_t m_x;
+};
+
+// Returns the first `count` digits of pi, truncated (never rounded).
+//
+// pi = 426880 * sqrt(10005) * Q / T. With `guard` extra digits of precision
+// and series terms, the absolute error stays far below 10^-(count + guard - 5).
+// The value is converted with round-toward-zero to `count + check` digits; if
+// the `check` digits past the cut are neither all 0 nor all 9, the error
+// cannot carry across the cut, so the first `count` digits are exact.
+// Otherwise retry with more guard digits.
+std::string piDigits(unsigned long count)
+{
+    constexpr double kLog2Of10 = 3.3219280948873623;
+    constexpr double kDigitsPerTerm = 14.181647462725477;
+    constexpr unsigned long kCheck = 10;
+    for (unsigned long guard = 20; guard <= 640; guard *= 2) {
+        const unsigned long digits = count + guard;
+        const auto terms = static_cast<unsigned long>(digits / kDigitsPerTerm) + 2;
+        Split s;
+        split(0, terms, s, false);
+
+        Mpfr pi(static_cast<mpfr_prec_t>(digits * kLog2Of10) + 64);
+        mpfr_sqrt_ui(pi.get(), 10005, MPFR_RNDN);
+        mpfr_mul_ui(pi.get(), pi.get(), 426880, MPFR_RNDN);
+        mpfr_mul_z(pi.get(), pi.get(), s.q, MPFR_RNDN);
+        mpfr_div_z(pi.get(), pi.get(), s.t, MPFR_RNDN);
+
+        mpfr_exp_t exp = 0;
+        char* str = mpfr_get_str(nullptr, &exp, 10, count + kCheck, pi.get(), MPFR_RNDZ);
+        if (str == nullptr)
+            fail("digit conversion failed");
+        std::string all(str);
+        mpfr_free_str(str);
+        if (exp != 1 || all.size() != count + kCheck || all[0] != '3')
+            fail("internal error: unexpected value of pi");
+
+        const std::string_view tail = std::string_view(all).substr(count);
+        if (tail.find_first_not_of('0') != tail.npos && tail.find_first_not_of('9') != tail.npos) {
+            all.resize(count);
+            return all;
+        }
+    }
+    fail("internal error: could not settle the last digit");
+}
+
+void writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("cannot write the temporary file", errno);
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options opt = parseArgs(argc, argv);
+
+    // mkstemp creates 0600; the result should get the usual umask-based mode.
+    const mode_t mask = umask(0);
+    umask(mask);
+
+    installHandlers();
+    // Created before the long computation so a bad FILE fails fast.
+    const int fd = createTemp(opt.file);
+
+    const std::string digits = piDigits(opt.count);
+    mpfr_free_cache();
+
+    writeAll(fd, digits);
+    if (fchmod(fd, 0666 & ~mask) != 0)
+        fail("cannot set the mode of the temporary file", errno);
+    // The data must be on disk before the rename makes it visible as FILE.
+    if (fsync(fd) != 0)
+        fail("cannot flush the temporary file", errno);
+    if (close(fd) != 0)
+        fail("cannot close the temporary file", errno);
+
+    {
+        SignalBlock block;
+        if (rename(g_tempPath, opt.file.c_str()) != 0)
+            fail("cannot replace '" + opt.file + "'", errno);
+        g_haveTemp = 0;
+    }
+    return 0;
+}
