@@ -9,7 +9,7 @@ DIGITS   := QUENBARROW.DIG
 
 PACKAGES := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
             googletest libgtest-dev libbenchmark-dev libmpfr-dev libgmp-dev \
-            xvfb xauth xdotool x11-utils fonts-dejavu-core
+            xvfb xauth xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2
 
 .PHONY: run test build deps bench clean
 

@@ -2,6 +2,7 @@
 
 #include "app/Icon.h"
 
+#include <QFont>
 #include <QWidget>
 
 TForm2::TForm2()
@@ -25,7 +26,10 @@ TForm2::TForm2()
     // right edge and the buttons at the bottom, none of them ever hidden.
     SetFixedClientSize(297, 361);
     SetIcon(QuenbarrowIcon());
-    QFont font = Widget()->font();
+    // The dialog was laid out for "MS Sans Serif"; fonts of the same metrics
+    // stand in for it where it is missing.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "Helvetica"});
+    QFont font("MS Sans Serif");
     font.setPixelSize(11);
     Widget()->setFont(font);
     Widget()->setBackgroundRole(QPalette::Base);

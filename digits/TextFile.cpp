@@ -1,11 +1,16 @@
 #include "digits/TextFile.h"
 
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-int IoErrorNumber(int systemError)
+namespace {
+
+// The number of the run time's table that stands for a system error.
+std::optional<int> TableNumber(int systemError)
 {
     switch (systemError) {
     case ENOENT: return 2;
@@ -15,8 +20,19 @@ int IoErrorNumber(int systemError)
     case EPERM:
     case EISDIR: return 5;
     case ENOSPC: return 101;
-    default: return systemError;
+    default: return std::nullopt;
     }
+}
+
+} // namespace
+
+int IoErrorNumber(int systemError) { return TableNumber(systemError).value_or(systemError); }
+
+EInOutError SystemInOutError(int systemError)
+{
+    if (const std::optional<int> number = TableNumber(systemError))
+        return EInOutError(*number);
+    return EInOutError(systemError, "I/O error " + std::to_string(systemError));
 }
 
 TextFile::~TextFile() { CloseQuietly(); }
@@ -50,7 +66,7 @@ bool TextFile::Fill()
             return got > 0;
         }
         if (errno != EINTR)
-            throw EInOutError(IoErrorNumber(errno));
+            throw SystemInOutError(errno);
     }
 }
 
@@ -62,7 +78,7 @@ void TextFile::Close()
     fd_ = -1;
     pos_ = len_ = 0;
     if (::close(fd) != 0 && errno != EINTR)
-        throw EInOutError(IoErrorNumber(errno));
+        throw SystemInOutError(errno);
 }
 
 void TextFile::CloseQuietly() noexcept

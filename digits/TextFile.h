@@ -9,9 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// The error numbers the messages of EInOutError are chosen by. A system
-// error without its own message keeps its own number.
+// The error number of the run time's table that stands for a system error
+// (missing file 2, access denied 5, too many open files 4, disk full 101);
+// a system error without one keeps its own number.
 int IoErrorNumber(int systemError);
+
+// The error to raise for a system error: the table's message where one
+// stands for it, otherwise "I/O error N" with the system's own number, even
+// where that number means something else in the table.
+EInOutError SystemInOutError(int systemError);
 
 class TextFile {
 public:

@@ -27,6 +27,19 @@ void Run(const std::function<void()>& handler)
         Application->Dispatch(handler);
 }
 
+class LabelWidget final : public QLabel {
+public:
+    explicit LabelWidget(const QString& caption) : QLabel(caption) {}
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            adjustSize();
+    }
+};
+
 class ButtonWidget final : public QPushButton {
 public:
     ButtonWidget(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
@@ -192,8 +205,9 @@ void TControl::SetFontHeight(int pixels)
 }
 
 TLabel::TLabel(TForm& owner, const std::string& caption, int left, int top, int width, int height)
-    : TControl(owner, new QLabel(Latin1(caption)), left, top, width, height)
+    : TControl(owner, new LabelWidget(Latin1(caption)), left, top, width, height)
 {
+    Widget()->adjustSize();
 }
 
 TButton::TButton(TForm& owner, const std::string& caption, int left, int top, int width, int height)
@@ -226,7 +240,7 @@ TRadioGroup::TRadioGroup(TForm& owner, const std::string& caption, std::initiali
     : TControl(owner, new QGroupBox(Latin1(caption)), left, top, width, height)
 {
     auto* layout = new QVBoxLayout(Widget());
-    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setContentsMargins(6, 0, 0, 0);
     layout->setSpacing(0);
     group_ = new QButtonGroup(Widget());
     int id = 0;
@@ -273,12 +287,21 @@ std::string TMaskEdit::Text() const
 
 void TMaskEdit::SetText(const std::string& text) { edit_->Write(Latin1(text)); }
 
+std::vector<QWidget*> TRadioGroup::TabStops() const
+{
+    std::vector<QWidget*> stops;
+    for (QAbstractButton* button : group_->buttons())
+        stops.push_back(button);
+    return stops;
+}
+
 void SetTabOrder(std::initializer_list<const TControl*> controls)
 {
-    const TControl* previous = nullptr;
-    for (const TControl* control : controls) {
-        if (previous)
-            QWidget::setTabOrder(previous->FocusWidget(), control->FocusWidget());
-        previous = control;
-    }
+    QWidget* previous = nullptr;
+    for (const TControl* control : controls)
+        for (QWidget* stop : control->TabStops()) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
 }

@@ -37,6 +37,8 @@ public:
 
     // The widget that takes the focus for this control.
     virtual QWidget* FocusWidget() const { return widget_; }
+    // The widgets the Tab key visits for this control, in order.
+    virtual std::vector<QWidget*> TabStops() const { return {widget_}; }
     QWidget* Widget() const { return widget_; }
 
 protected:
@@ -47,6 +49,7 @@ private:
     bool visible_ = true;
 };
 
+// A label sizes itself to its text in its font.
 class TLabel final : public TControl {
 public:
     TLabel(TForm& owner, const std::string& caption, int left, int top, int width, int height);
@@ -80,6 +83,7 @@ public:
     void SetItemIndex(int index); // runs OnClick when the index changes
     std::function<void()> OnClick;
     QWidget* FocusWidget() const override;
+    std::vector<QWidget*> TabStops() const override;
 
 private:
     QButtonGroup* group_;

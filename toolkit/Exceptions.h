@@ -25,10 +25,12 @@ public:
     using Exception::Exception;
 };
 
-// An input/output error, with the error number that chose its message.
+// An input/output error and its error number.
 class EInOutError : public Exception {
 public:
+    // The message of a number of the run time's own table.
     explicit EInOutError(int errorCode);
+    EInOutError(int errorCode, std::string message) : Exception(std::move(message)), errorCode_(errorCode) {}
     int ErrorCode() const { return errorCode_; }
 
 private:
