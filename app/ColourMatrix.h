@@ -5,19 +5,27 @@
 // its content, when a window needs more; it never shrinks, so every index a
 // pass uses stays inside it.
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+// One colour letter: 'B', 'W', or the zero character where nothing was
+// written. A character type of its own: unlike a plain char, a store to it
+// cannot alias the program's other variables, so the passes' loops keep
+// their counters in registers.
+using ColourLetter = char8_t;
 
 class ColourMatrix {
 public:
-    ColourMatrix(std::int32_t columns, std::int32_t lines)
-        : columns_(columns), lines_(lines), cells_(static_cast<std::size_t>(columns) * lines, '\0') {}
+    ColourMatrix(std::int32_t columns, std::int32_t lines);
+    ColourMatrix(const ColourMatrix& other);
+    ColourMatrix& operator=(const ColourMatrix&) = delete;
 
-    char& operator()(std::int32_t column, std::int32_t line)
+    ColourLetter& operator()(std::int32_t column, std::int32_t line)
     {
         return cells_[static_cast<std::size_t>(column) * lines_ + line];
     }
-    char operator()(std::int32_t column, std::int32_t line) const
+    ColourLetter operator()(std::int32_t column, std::int32_t line) const
     {
         return cells_[static_cast<std::size_t>(column) * lines_ + line];
     }
@@ -33,7 +41,13 @@ public:
     void Reset(std::int32_t columns, std::int32_t lines);
 
 private:
+    struct Release {
+        void operator()(ColourLetter* cells) const;
+    };
+    using Cells = std::unique_ptr<ColourLetter[], Release>;
+    static Cells Allocate(std::int32_t columns, std::int32_t lines);
+
     std::int32_t columns_;
     std::int32_t lines_;
-    std::vector<char> cells_;
+    Cells cells_;
 };

@@ -17,7 +17,7 @@ std::int32_t CellsDrawn = 0;
 std::int32_t CurrentLine = 0;
 std::int32_t CurrentPixel = 0;
 std::int32_t CurrentDigit = 0;
-char PixelColour = '\0';
+ColourLetter PixelColour = ColourLetter{};
 std::int32_t ReadPosition = 0;
 
 std::int32_t StartDigit = 1;
@@ -43,7 +43,7 @@ void RestoreStartValues()
     PixelsPerLine = LineCount = RepaintBatch = CellsDrawn = 0;
     CellColours.Reset(FirstMatrixSize, FirstMatrixSize);
     CurrentLine = CurrentPixel = CurrentDigit = ReadPosition = 0;
-    PixelColour = '\0';
+    PixelColour = ColourLetter{};
     StartDigit = 1;
     StartOffset = ShownStartDigit = 0;
     RandomStart = true;

@@ -39,7 +39,7 @@ extern std::int32_t CellsDrawn;
 extern std::int32_t CurrentLine;
 extern std::int32_t CurrentPixel;
 extern std::int32_t CurrentDigit;
-extern char PixelColour;
+extern ColourLetter PixelColour;
 extern std::int32_t ReadPosition;
 
 // Starting digit

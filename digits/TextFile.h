@@ -1,13 +1,14 @@
 #pragma once
 
-// A file read once from the start, byte by byte, through a buffer. Open
-// reports failure as an error number; the end test, the read and the close
-// raise EInOutError.
+// A file read once from the start, in sequence, through a buffer. Open
+// reports failure as an error number; the reads and the close raise
+// EInOutError.
 
 #include "toolkit/Exceptions.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // The error number of the run time's table that stands for a system error
 // (missing file 2, access denied 5, too many open files 4, disk full 101);
@@ -30,22 +31,16 @@ public:
     // A folder cannot be opened (5, access denied).
     int Open(const char* name);
 
-    // True at the physical end of the file and before a byte of code 26.
-    // Consumes nothing.
-    bool Eof()
+    // The bytes read ahead and not consumed yet, after reading the next block
+    // when there are none; empty at the physical end of the file. Skip
+    // consumes the first `count` of them.
+    std::span<const unsigned char> Peek()
     {
         if (pos_ == len_ && !Fill())
-            return true;
-        return buffer_[pos_] == 26;
+            return {};
+        return {buffer_ + pos_, len_ - pos_};
     }
-
-    // The next byte, whatever it is.
-    char ReadChar()
-    {
-        if (pos_ == len_ && !Fill())
-            throw EInOutError(100);
-        return static_cast<char>(buffer_[pos_++]);
-    }
+    void Skip(std::size_t count) { pos_ += count; }
 
     void Close();
     // Closes without raising: for the paths that already have an error.

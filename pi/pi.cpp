@@ -118,9 +118,9 @@ void TForm1::LoadGrid1()
         CurrentDigit = DigitStore[ReadPosition];
 
         increment();
-        PixelColour = 'W';
+        PixelColour = u8'W';
         if (CurrentDigit > 3) {
-            PixelColour = 'B';
+            PixelColour = u8'B';
             CurrentDigit = CurrentDigit - 4;
         }
         CellColours(CurrentPixel, CurrentLine) = PixelColour;
@@ -129,9 +129,9 @@ void TForm1::LoadGrid1()
             continue;
 
         increment();
-        PixelColour = 'W';
+        PixelColour = u8'W';
         if (CurrentDigit > 1) {
-            PixelColour = 'B';
+            PixelColour = u8'B';
             CurrentDigit = CurrentDigit - 2;
         }
         CellColours(CurrentPixel, CurrentLine) = PixelColour;
@@ -140,9 +140,9 @@ void TForm1::LoadGrid1()
             continue;
 
         increment();
-        PixelColour = 'W';
+        PixelColour = u8'W';
         if (CurrentDigit > 0)
-            PixelColour = 'B';
+            PixelColour = u8'B';
         CellColours(CurrentPixel, CurrentLine) = PixelColour;
         StringGrid1.TouchCell(CurrentPixel, CurrentLine);
     }
@@ -206,7 +206,7 @@ void TForm1::StringGrid1DrawCell(std::int32_t ACol, std::int32_t ARow, const TRe
     if (StopFlag)
         return;
     TCanvas& canvas = StringGrid1.Canvas();
-    canvas.SetBrushColor(CellColours(ACol, ARow) == 'W' ? clWhite : clBlack);
+    canvas.SetBrushColor(CellColours(ACol, ARow) == u8'W' ? clWhite : clBlack);
     canvas.FillRect(Rect);
     CellsDrawn = CellsDrawn + 1;
     if (CellsDrawn >= RepaintBatch) {
@@ -226,15 +226,19 @@ void TForm1::Timer2Timer()
     Application->ProcessMessages();
 
     // P + 1 positions on each of L + 1 lines: one column and one line more
-    // than the grid shows.
+    // than the grid shows. The position runs in a local and is handed to
+    // CurrentPixel after each line; nothing runs in between to look at it.
     for (CurrentLine = 0; CurrentLine <= LineCount; CurrentLine = CurrentLine + 1) {
         SetCaption(TitleText + " Starting digit #" + IntToStr(ShownStartDigit) + "  (reversing pixels on line "
                    + IntToStr(CurrentLine) + " of " + IntToStr(LineCount) + ")");
-        for (CurrentPixel = 0; CurrentPixel <= PixelsPerLine; CurrentPixel = CurrentPixel + 1) {
-            char& colour = CellColours(CurrentPixel, CurrentLine);
-            colour = colour == 'B' ? 'W' : 'B';
-            StringGrid1.TouchCell(CurrentPixel, CurrentLine);
+        const std::int32_t line = CurrentLine;
+        const std::int32_t lastPixel = PixelsPerLine;
+        for (std::int32_t pixel = 0; pixel <= lastPixel; ++pixel) {
+            ColourLetter& colour = CellColours(pixel, line);
+            colour = colour == u8'B' ? u8'W' : u8'B';
+            StringGrid1.TouchCell(pixel, line);
         }
+        CurrentPixel = lastPixel + 1;
     }
 
     SetCaption(TitleText + " Starting digit #" + IntToStr(ShownStartDigit)

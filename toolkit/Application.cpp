@@ -2,8 +2,10 @@
 
 #include "toolkit/Clock.h"
 #include "toolkit/Form.h"
+#include "toolkit/StringGrid.h"
 #include "toolkit/TimerQueue.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -25,6 +27,9 @@ TApplication::TApplication()
     Application = this;
     // The main form's close, not the last window's, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Repaints come once the queue is empty, as the system's paint messages do.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TStringGrid::PostPendingRepaints);
     UseClock(std::make_unique<SteadyClock>());
 }
 
@@ -62,6 +67,7 @@ void TApplication::Terminate()
 
 void TApplication::ProcessMessages()
 {
+    TStringGrid::PostPendingRepaints();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -14,6 +14,12 @@ namespace {
 
 const QEvent::Type RepaintEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+std::vector<TStringGrid*>& Grids()
+{
+    static std::vector<TStringGrid*> grids;
+    return grids;
+}
+
 int Logical(int devicePixels, double pixelRatio)
 {
     return static_cast<int>(std::lround(devicePixels / pixelRatio));
@@ -84,9 +90,21 @@ TStringGrid::TStringGrid(TForm& owner, int width, int height, std::int32_t cols,
 {
     owner_.AddLeftAligned(this);
     ResizeCanvas();
+    Grids().push_back(this);
 }
 
-TStringGrid::~TStringGrid() { delete widget_; }
+TStringGrid::~TStringGrid()
+{
+    std::erase(Grids(), this);
+    delete widget_;
+}
+
+void TStringGrid::PostPendingRepaints()
+{
+    for (TStringGrid* grid : Grids())
+        if (grid->dirtyLeft_ <= grid->dirtyRight_ && !grid->repaintPosted_)
+            grid->PostRepaint();
+}
 
 void TStringGrid::ResizeCanvas()
 {
@@ -160,8 +178,6 @@ void TStringGrid::MarkAll()
     dirtyTop_ = 0;
     dirtyRight_ = colCount_ - 1;
     dirtyBottom_ = rowCount_ - 1;
-    if (!repaintPosted_)
-        PostRepaint();
 }
 
 void TStringGrid::PostRepaint()

@@ -4,7 +4,9 @@
 // lines, no scrolling, no cell decoration, no cell texts.
 //
 // Touching a cell marks it for repainting. The marked cells gather into one
-// rectangle, and a repaint is posted behind everything else in the queue.
+// rectangle; once the queue has been emptied (by a pump, or before the loop
+// waits) a repaint is posted behind everything else. Touching posts nothing
+// itself, so a pass over every pixel stays a tight loop.
 // The repaint runs OnDrawCell for each marked cell, row by row, outside Qt's
 // paintEvent, so that a draw handler may pump messages; the handler draws
 // into the grid's canvas, an off-screen image, and paintEvent only copies that
@@ -109,8 +111,6 @@ public:
             dirtyTop_ = std::min(dirtyTop_, row);
             dirtyBottom_ = std::max(dirtyBottom_, row);
         }
-        if (!repaintPosted_)
-            PostRepaint();
     }
 
     TCanvas& Canvas() { return canvas_; }
@@ -120,6 +120,10 @@ public:
 
     // Runs the draw handler for every marked cell; the posted repaint calls it.
     void Repaint();
+
+    // Posts the repaint of every grid that has marked cells. The message
+    // pump calls it, and so does the event loop before it waits.
+    static void PostPendingRepaints();
 
     QWidget* Widget() const { return widget_; }
     void AlignToClient(int left, int top, int clientHeight) override;

@@ -1,0 +1,189 @@
+// The program's work, measured against the bare loops that bound it: the
+// loader against reading the same file and folding it; one picture
+// (LoadGrid1 and the repaint of every touched cell into the canvas) against
+// turning the same digits into the same number of 32-bit pixels; one
+// reversal pass and its repaint against inverting the same pixels.
+// Each benchmark reports its time in ms, the bare loop's, and their ratio.
+
+#include "Unit2/Unit2.h"
+#include "app/Program.h"
+#include "app/ProgramState.h"
+#include "digits/DigitLoader.h"
+#include "pi/pi.h"
+#include "toolkit/Application.h"
+#include "toolkit/Clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// The program on the virtual clock, in a folder holding 4,000,000 digits.
+struct Program {
+    Program()
+    {
+        QDir::setCurrent(folder.path());
+        std::mt19937 generator(314159);
+        std::string digits(DigitCapacity, '0');
+        for (char& digit : digits)
+            digit = static_cast<char>('0' + generator() % 10);
+        std::ofstream(DigitFileName, std::ios::binary) << digits;
+        application = std::make_unique<TApplication>();
+        application->UseClock(std::make_unique<VirtualClock>());
+        application->SetMessageBoxResponder([](const MessageBoxRequest&) { return IDOK; });
+        StartProgram();
+        RandomStart = false;
+    }
+
+    void Fit(int width, int height)
+    {
+        Form1->SetClientWidth(width);
+        Form1->SetClientHeight(height);
+        Application->ProcessMessages();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TApplication> application;
+};
+
+// Made on first use and ended before the QApplication is.
+std::unique_ptr<Program> program;
+
+Program& TheProgram()
+{
+    if (!program)
+        program = std::make_unique<Program>();
+    return *program;
+}
+
+void Report(benchmark::State& state, double programSeconds, double bareSeconds)
+{
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ms"] = programSeconds * 1e3 / iterations;
+    state.counters["bare_ms"] = bareSeconds * 1e3 / iterations;
+    state.counters["ratio"] = programSeconds / bareSeconds;
+}
+
+void Loader(benchmark::State& state)
+{
+    TheProgram();
+    std::vector<std::uint8_t> bare(DigitCapacity + 1);
+    double program = 0, loop = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (OpenDigitFile() != 0)
+            state.SkipWithError("no digit file");
+        ReadDigitFile();
+        const auto t1 = Clock::now();
+
+        // Read the same file in blocks and fold it.
+        const int fd = ::open(DigitFileName, O_RDONLY);
+        unsigned char buffer[1 << 16];
+        int lastEven = 0, lastOdd = 0;
+        std::size_t position = 1;
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t i = 0; i < got && position <= DigitCapacity; ++i) {
+                int value = buffer[i] - '0';
+                value = value == 8 ? lastEven : value == 9 ? lastOdd : value;
+                bare[position++] = static_cast<std::uint8_t>(value);
+                (value % 2 == 0 ? lastEven : lastOdd) = value;
+            }
+        ::close(fd);
+        benchmark::DoNotOptimize(bare.data());
+        const auto t2 = Clock::now();
+        program += Seconds(t0, t1);
+        loop += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
+    Report(state, program, loop);
+}
+
+// The bare picture: the same digits, three pixels each, into 32-bit pixels.
+void BarePicture(std::vector<std::uint32_t>& pixels, int width, int height, std::int32_t start)
+{
+    const int perLine = (width + 3) / 3;
+    std::uint32_t* out = pixels.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* digit = &DigitStore[static_cast<std::size_t>(start) + 1 + y * perLine];
+        for (int x = 0; x < width; ++x)
+            *out++ = ((digit[x / 3] >> (2 - x % 3)) & 1) ? 0xff000000u : 0xffffffffu;
+    }
+}
+
+void Picture(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    p.Fit(width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    double program = 0, loop = 0;
+    for (auto _ : state) {
+        StartDigit = 1000;
+        StartOffset = 0;
+        const auto t0 = Clock::now();
+        Form1->LoadGrid1();
+        const auto t1 = Clock::now();
+        BarePicture(pixels, width, height, 1000);
+        benchmark::DoNotOptimize(pixels.data());
+        const auto t2 = Clock::now();
+        program += Seconds(t0, t1);
+        loop += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
+    Report(state, program, loop);
+}
+
+void Reversal(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    p.Fit(width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xff000000u);
+    double program = 0, loop = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Form1->Timer2Timer();
+        const auto t1 = Clock::now();
+        for (std::uint32_t& pixel : pixels)
+            pixel ^= 0x00ffffffu;
+        benchmark::DoNotOptimize(pixels.data());
+        const auto t2 = Clock::now();
+        program += Seconds(t0, t1);
+        loop += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
+    Report(state, program, loop);
+}
+
+BENCHMARK(Loader)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Picture)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Reversal)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication toolkit(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    program.reset();
+    return 0;
+}
