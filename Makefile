@@ -9,9 +9,10 @@ DIGITS   := QUENBARROW.DIG
 
 PACKAGES := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
             googletest libgtest-dev libbenchmark-dev libmpfr-dev libgmp-dev \
-            xvfb xauth xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2
+            xvfb xauth xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2 \
+            desktop-file-utils dpkg-dev
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench package clean
 
 run: build
 	@test -e $(DIGITS) || $(BUILD)/tools/quenbarrow-digits $(DIGITS)
@@ -19,6 +20,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	$(BUILD)/bench/quenbarrow-bench

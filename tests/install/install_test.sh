@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop needs:
+# every file in its place, a desktop entry that validates, the digit file, and
+# the installed program started as its entry starts it showing a picture.
+set -uo pipefail
+
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+passed=0
+failed=0
+
+check() { # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $what"
+    fi
+}
+
+# The width and the height a PNG file's header gives, as "WxH".
+png_size() {
+    local w h
+    w=$(od -An -tu1 -j16 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+    h=$(od -An -tu1 -j20 -N4 "$1" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+    echo "${w}x${h}"
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: install"; echo "0 passed, 1 failed"; exit 1; }
+
+for file in bin/quenbarrow bin/quenbarrow-digits; do
+    check "$file is an installed program" test -x "$prefix/$file"
+done
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quenbarrow.png"
+    check "icon ${size}x${size}" test "$(png_size "$icon" 2>/dev/null)" = "${size}x${size}"
+done
+
+data="$prefix/share/quenbarrow/QUENBARROW.DIG"
+check "the digit file holds 4000000 bytes" test "$(stat -c %s "$data" 2>/dev/null)" = 4000000
+check "the digit file begins 31415" test "$(head -c 5 "$data" 2>/dev/null)" = 31415
+check "the digit file holds digits only" test "$(tr -d 0-9 < "$data" | wc -c)" = 0
+
+entry="$prefix/share/applications/quenbarrow.desktop"
+check "the desktop entry validates" desktop-file-validate "$entry"
+folder=$(sed -n 's/^Path=//p' "$entry")
+command=$(sed -n 's/^Exec=//p' "$entry")
+check "the entry starts the program in its data folder" test "$folder" = "$prefix/share/quenbarrow"
+check "the entry runs quenbarrow" test "$command" = quenbarrow
+
+# Started as the entry starts it: by name, from the installed programs, in
+# the entry's folder. A picture is done when its caption asks for ESC.
+shows_picture() {
+    (cd "$folder" && PATH="$prefix/bin:$PATH" xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+        '"$command"' & program=$!
+        xdotool search --sync --name "Starting digit # [0-9]+     Press ESC to configure$" >/dev/null
+        found=$?
+        kill $program
+        exit $found')
+}
+check "the installed program shows a picture" shows_picture
+
+echo "$passed passed, $failed failed"
+test "$failed" = 0
