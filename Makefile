@@ -10,9 +10,9 @@ DIGITS   := QUENBARROW.DIG
 PACKAGES := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
             googletest libgtest-dev libbenchmark-dev libmpfr-dev libgmp-dev \
             xvfb xauth xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2 \
-            desktop-file-utils dpkg-dev
+            desktop-file-utils dpkg-dev clang libclang-rt-14-dev
 
-.PHONY: run test build deps bench package clean
+.PHONY: run test build deps bench package fuzz clean
 
 run: build
 	@test -e $(DIGITS) || $(BUILD)/tools/quenbarrow-digits $(DIGITS)
@@ -48,3 +48,15 @@ deps:
 
 clean:
 	rm -rf $(BUILD)
+
+# The loader under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer,
+# for FUZZ_SECONDS; new inputs it finds are kept in the fuzz build folder.
+FUZZ_SECONDS ?= 60
+FUZZ_SOURCES := fuzz/loader_fuzzer.cpp digits/DigitLoader.cpp digits/TextFile.cpp \
+                app/ProgramState.cpp app/ColourMatrix.cpp toolkit/SysUtils.cpp
+
+fuzz: deps
+	mkdir -p build-fuzz/corpus
+	clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+	    $(FUZZ_SOURCES) -o build-fuzz/loader_fuzzer
+	build-fuzz/loader_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus fuzz/seeds

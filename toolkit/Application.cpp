@@ -112,6 +112,7 @@ void TApplication::Dispatch(const std::function<void()>& handler)
 
 void TApplication::UseClock(std::unique_ptr<Clock> clock)
 {
+    // The queue lets go of the old clock while it still exists.
+    TimerQueue::Instance().SetClock(clock.get());
     clock_ = std::move(clock);
-    TimerQueue::Instance().SetClock(clock_.get());
 }

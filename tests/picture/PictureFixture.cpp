@@ -1,0 +1,199 @@
+#include "tests/picture/PictureFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QEvent::Type PostedCallType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class PostedCallEvent final : public QEvent {
+public:
+    explicit PostedCallEvent(std::function<void()> call) : QEvent(PostedCallType), call(std::move(call)) {}
+    std::function<void()> call;
+};
+
+std::string Number(std::int64_t value) { return std::to_string(value); }
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+std::string LineCaption(std::int32_t shown, std::int32_t line, std::int32_t lines)
+{
+    return Title + " Starting digit # " + Number(shown) + "  (setting pixels on line " + Number(line) + " of "
+           + Number(lines) + ")";
+}
+
+std::string PaintedCaption(std::int32_t shown)
+{
+    return Title + " Starting digit # " + Number(shown) + "     Press ESC to configure";
+}
+
+std::string ReversingCaption(std::int32_t shown, std::int32_t line, std::int32_t lines)
+{
+    return Title + " Starting digit #" + Number(shown) + "  (reversing pixels on line " + Number(line) + " of "
+           + Number(lines) + ")";
+}
+
+std::string ReversedCaption(std::int32_t shown)
+{
+    return Title + " Starting digit #" + Number(shown) + " (pixels reversed)     Press ESC to configure.";
+}
+
+std::string LettersOnLine(std::int32_t line, std::int32_t columns)
+{
+    std::string letters;
+    for (std::int32_t column = 0; column < columns; ++column)
+        letters += static_cast<char>(CellColours(column, line));
+    return letters;
+}
+
+std::string LetterRegion(std::int32_t columns, std::int32_t lines)
+{
+    std::string letters;
+    for (std::int32_t column = 0; column < columns; ++column)
+        for (std::int32_t line = 0; line < lines; ++line)
+            letters += static_cast<char>(CellColours(column, line));
+    return letters;
+}
+
+ExpectedPicture WorkOutPicture(std::int32_t P, std::int32_t L, const std::function<int(std::int32_t)>& digit)
+{
+    ExpectedPicture picture;
+    for (std::int32_t line = 0; line <= L + 1; ++line) {
+        const std::int32_t positions = line <= L ? P + 1 : std::min(3, P + 1);
+        std::int32_t position = 0;
+        while (position < positions) {
+            const int value = digit(picture.digitsRead++);
+            for (int bit = 2; bit >= 0 && position < positions; --bit, ++position)
+                picture.letters[{position, line}] = ((value >> bit) & 1) ? 'B' : 'W';
+        }
+    }
+    return picture;
+}
+
+std::int64_t DigitsPerPicture(std::int64_t P, std::int64_t L) { return (L + 1) * ((P + 1 + 2) / 3) + 1; }
+
+PostedCall* PostedCall::Receiver()
+{
+    static PostedCall* receiver = new PostedCall;
+    return receiver;
+}
+
+void PostedCall::Post(std::function<void()> call)
+{
+    QCoreApplication::postEvent(Receiver(), new PostedCallEvent(std::move(call)));
+}
+
+bool PostedCall::event(QEvent* event)
+{
+    if (event->type() != PostedCallType)
+        return QObject::event(event);
+    static_cast<PostedCallEvent*>(event)->call();
+    return true;
+}
+
+PictureFixture::~PictureFixture()
+{
+    QObject::disconnect(captionConnection_);
+    onCaption_ = nullptr;
+    beforeEachDraw_ = nullptr;
+    // Nothing the test posted may run once it is over.
+    QCoreApplication::removePostedEvents(PostedCall::Receiver());
+}
+
+void PictureFixture::StartAt(int width, int height)
+{
+    WriteDigitFile("31415926535897932384");
+    Start();
+    ResizeClient(width, height);
+    ASSERT_EQ(PixelsPerLine, width);
+    ASSERT_EQ(LineCount, height);
+    Application->ProcessMessages();
+}
+
+void PictureFixture::SpecifyStart(std::int32_t start, std::int32_t offset)
+{
+    RandomStart = false;
+    StartDigit = start;
+    StartOffset = offset;
+}
+
+void PictureFixture::SetDigits(std::int32_t first, const std::vector<int>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        DigitStore[static_cast<std::size_t>(first) + i] = static_cast<std::uint8_t>(values[i]);
+}
+
+void PictureFixture::FillLetters(std::int32_t columns, std::int32_t lines, char letter)
+{
+    for (std::int32_t column = 0; column < columns; ++column)
+        for (std::int32_t line = 0; line < lines; ++line)
+            CellColours(column, line) = static_cast<ColourLetter>(letter);
+}
+
+void PictureFixture::RepaintGrid()
+{
+    for (std::int32_t row = 0; row < Form1->StringGrid1.RowCount(); ++row)
+        for (std::int32_t col = 0; col < Form1->StringGrid1.ColCount(); ++col)
+            Form1->StringGrid1.TouchCell(col, row);
+    Application->ProcessMessages();
+}
+
+void PictureFixture::RecordCaptions()
+{
+    captionConnection_ = QObject::connect(Form1->Widget(), &QWidget::windowTitleChanged, [this](const QString& title) {
+        captions_.push_back(title.toLatin1().toStdString());
+        if (onCaption_)
+            onCaption_(captions_.back());
+    });
+}
+
+int PictureFixture::PicturesPainted() const
+{
+    return static_cast<int>(std::count_if(captions_.begin(), captions_.end(), [](const std::string& caption) {
+        return EndsWith(caption, "     Press ESC to configure");
+    }));
+}
+
+int PictureFixture::ReversalsDone() const
+{
+    return static_cast<int>(std::count_if(captions_.begin(), captions_.end(), [](const std::string& caption) {
+        return EndsWith(caption, " (pixels reversed)     Press ESC to configure.");
+    }));
+}
+
+void PictureFixture::WatchDrawing()
+{
+    auto draw = Form1->StringGrid1.OnDrawCell;
+    Form1->StringGrid1.OnDrawCell = [this, draw](std::int32_t col, std::int32_t row, const TRect& rect) {
+        ++drawCalls_;
+        cellsDrawn_.emplace_back(col, row);
+        if (beforeEachDraw_)
+            beforeEachDraw_();
+        ++drawDepth_;
+        draw(col, row, rect);
+        --drawDepth_;
+    };
+}
+
+QImage PictureFixture::Canvas() const
+{
+    // The canvas writes through a pointer into its image: a shallow copy
+    // would change along with it.
+    return Form1->StringGrid1.Canvas().Image().copy();
+}
+
+bool PictureFixture::IsWhite(const QImage& image, int x, int y)
+{
+    const QRgb pixel = image.pixel(x, y);
+    EXPECT_TRUE(pixel == 0xffffffffu || pixel == 0xff000000u)
+        << "pixel (" << x << ", " << y << ") is neither white nor black: " << std::hex << pixel;
+    return pixel == 0xffffffffu;
+}
