@@ -251,8 +251,15 @@ TRadioGroup::TRadioGroup(TForm& owner, const std::string& caption, std::initiali
     }
     QObject::connect(group_, &QButtonGroup::idClicked, [this](int index) {
         itemIndex_ = index;
+        UpdateTabStop();
         Run(OnClick);
     });
+}
+
+void TRadioGroup::UpdateTabStop()
+{
+    for (QAbstractButton* button : group_->buttons())
+        button->setFocusPolicy(group_->id(button) == itemIndex_ ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRadioGroup::SetItemIndex(int index)
@@ -262,6 +269,7 @@ void TRadioGroup::SetItemIndex(int index)
     if (QAbstractButton* button = group_->button(index))
         button->setChecked(true);
     itemIndex_ = index;
+    UpdateTabStop();
     Run(OnClick);
 }
 

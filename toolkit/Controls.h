@@ -86,6 +86,9 @@ public:
     std::vector<QWidget*> TabStops() const override;
 
 private:
+    // Tab reaches the group at its selected item only.
+    void UpdateTabStop();
+
     QButtonGroup* group_;
     int itemIndex_ = -1;
 };

@@ -108,14 +108,22 @@ int TForm::ClientHeight() const
     return std::max(0, static_cast<int>(std::lround((widget_->height() - 2 * borderWidth_) * PixelRatio())));
 }
 
+void TForm::LeaveMaximized()
+{
+    if (widget_->isMaximized())
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMaximized);
+}
+
 void TForm::SetClientWidth(int width)
 {
+    LeaveMaximized();
     widget_->resize(static_cast<int>(std::lround(width / PixelRatio())) + 2 * borderWidth_, widget_->height());
     NotifySizeChange();
 }
 
 void TForm::SetClientHeight(int height)
 {
+    LeaveMaximized();
     widget_->resize(widget_->width(), static_cast<int>(std::lround(height / PixelRatio())) + 2 * borderWidth_);
     NotifySizeChange();
 }
@@ -142,18 +150,23 @@ void TForm::SetVisible(bool visible)
         Application->Dispatch(OnResize);
 }
 
+TWindowState TForm::WindowState() const
+{
+    return widget_->isMaximized() ? TWindowState::wsMaximized : TWindowState::wsNormal;
+}
+
 void TForm::SetWindowState(TWindowState state)
 {
-    if (state == windowState_)
+    if (state == WindowState())
         return;
-    windowState_ = state;
     if (state == TWindowState::wsMaximized) {
         normalGeometry_ = widget_->geometry();
-        widget_->setWindowState(Qt::WindowMaximized);
         // Without a window manager nobody else would make the window fill
-        // the screen; with one, it corrects the frame later.
+        // the screen; with one, it corrects the frame later. The geometry
+        // goes first: setting it takes a window out of the maximized state.
         if (QScreen* screen = widget_->screen())
             widget_->setGeometry(screen->availableGeometry());
+        widget_->setWindowState(Qt::WindowMaximized);
     } else {
         widget_->setWindowState(Qt::WindowNoState);
         if (normalGeometry_.isValid())
@@ -168,6 +181,8 @@ int TForm::ShowModal()
         throw Exception("Cannot make a visible window modal");
     modal_ = true;
     modalResult_ = 0;
+    // The window that was active gets the role back when the form closes.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     widget_->setWindowModality(Qt::ApplicationModal);
     SetVisible(true);
     widget_->activateWindow();
@@ -175,6 +190,8 @@ int TForm::ShowModal()
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const int result = modalResult_ != 0 ? modalResult_ : 2;
     widget_->hide();
+    if (previous)
+        previous->activateWindow();
     modal_ = false;
     modalResult_ = 0;
     return result;

@@ -78,13 +78,16 @@ public:
 
     int ClientWidth() const;
     int ClientHeight() const;
+    // A window given a size is no longer maximized.
     void SetClientWidth(int width);
     void SetClientHeight(int height);
 
     bool Visible() const;
     void SetVisible(bool visible);
 
-    TWindowState WindowState() const { return windowState_; }
+    // Read from the window itself: a user or the window manager may have
+    // changed it since it was last set.
+    TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
 
     // Shows the form modally and runs a nested loop until ModalResult is set
@@ -122,6 +125,7 @@ public:
 
 private:
     void AlignControls();
+    void LeaveMaximized();
     double PixelRatio() const;
 
     FormWidget* widget_;
@@ -132,7 +136,6 @@ private:
     bool modal_ = false;
     int modalResult_ = 0;
     QSize reportedClientSize_;
-    TWindowState windowState_ = TWindowState::wsNormal;
     QRect normalGeometry_;
     QPointer<QWidget> activeControl_;
     std::vector<TLeftAligned*> leftAligned_;

@@ -192,7 +192,8 @@ void TStringGrid::Repaint()
     // A hidden grid keeps its marks until it is shown.
     if (!Visible() || dirtyLeft_ > dirtyRight_)
         return;
-    const std::int32_t left = dirtyLeft_, top = dirtyTop_, right = dirtyRight_, bottom = dirtyBottom_;
+    const auto left = static_cast<std::int32_t>(dirtyLeft_), top = static_cast<std::int32_t>(dirtyTop_);
+    const auto right = static_cast<std::int32_t>(dirtyRight_), bottom = static_cast<std::int32_t>(dirtyBottom_);
     dirtyLeft_ = 1;
     dirtyRight_ = 0;
     if (OnDrawCell) {

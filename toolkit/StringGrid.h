@@ -106,10 +106,10 @@ public:
             dirtyLeft_ = dirtyRight_ = col;
             dirtyTop_ = dirtyBottom_ = row;
         } else {
-            dirtyLeft_ = std::min(dirtyLeft_, col);
-            dirtyRight_ = std::max(dirtyRight_, col);
-            dirtyTop_ = std::min(dirtyTop_, row);
-            dirtyBottom_ = std::max(dirtyBottom_, row);
+            dirtyLeft_ = std::min<std::int64_t>(dirtyLeft_, col);
+            dirtyRight_ = std::max<std::int64_t>(dirtyRight_, col);
+            dirtyTop_ = std::min<std::int64_t>(dirtyTop_, row);
+            dirtyBottom_ = std::max<std::int64_t>(dirtyBottom_, row);
         }
     }
 
@@ -140,7 +140,8 @@ private:
     TCanvas canvas_;
     std::int32_t width_, height_;
     std::int32_t colCount_, rowCount_;
-    // The marked cells, inclusive; empty while left > right.
-    std::int32_t dirtyLeft_ = 1, dirtyTop_ = 1, dirtyRight_ = 0, dirtyBottom_ = 0;
+    // The marked cells, inclusive; empty while left > right. 64-bit, so that
+    // the passes' stores to them cannot alias their own 32-bit variables.
+    std::int64_t dirtyLeft_ = 1, dirtyTop_ = 1, dirtyRight_ = 0, dirtyBottom_ = 0;
     bool repaintPosted_ = false;
 };
