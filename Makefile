@@ -19,7 +19,8 @@ run: build
 	$(BUILD)/quenbarrow
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
+	    ctest --output-on-failure -j $(JOBS)
 
 package: build
 	cd $(BUILD) && cpack
