@@ -41,9 +41,7 @@ std::string PiDigits(int n)
     return digits;
 }
 
-} // namespace
-
-QImage QuenbarrowIcon()
+QImage DrawIcon()
 {
     constexpr int Size = 64;
     QImage icon(Size, Size, QImage::Format_ARGB32);
@@ -69,5 +67,13 @@ QImage QuenbarrowIcon()
             icon.setPixel(Left + n % Digits * 3 + bit, Top + n / Digits, black ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
         }
     }
+    return icon;
+}
+
+} // namespace
+
+QImage QuenbarrowIcon()
+{
+    static const QImage icon = DrawIcon();
     return icon;
 }
