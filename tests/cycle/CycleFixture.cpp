@@ -1,5 +1,7 @@
 #include "tests/cycle/CycleFixture.h"
 
+#include "tests/support/FoldedDigits.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -164,17 +166,7 @@ void SettleWindows()
 
 std::vector<bool> FirstLinePixels(const std::string& digits, int position, int count)
 {
-    std::vector<int> values{0};
-    int lastEven = 0, lastOdd = 0;
-    for (char c : digits) {
-        int value = c - '0';
-        if (value == 8)
-            value = lastEven;
-        else if (value == 9)
-            value = lastOdd;
-        (value % 2 == 0 ? lastEven : lastOdd) = value;
-        values.push_back(value);
-    }
+    const std::vector<std::uint8_t> values = FoldedDigits(digits).values;
     std::vector<bool> white;
     for (int i = 0; i < count; ++i) {
         const int value = values.at(static_cast<std::size_t>(position + i / 3));

@@ -2,6 +2,7 @@
 // their titles, keys and clicks sent with xdotool, the screen read with xwd.
 
 #include "tests/e2e/XSession.h"
+#include "tests/support/FoldedDigits.h"
 
 #include <QTemporaryDir>
 
@@ -19,30 +20,20 @@ constexpr int DigitCapacity = 4'000'000;
 const std::string PictureDone = "Starting digit # ([0-9]+)     Press ESC to configure$";
 const std::string ReversalDone = "Starting digit #([0-9]+) \\(pixels reversed\\)     Press ESC to configure\\.$";
 
-// The digits as the program stores them: 8 takes the even and 9 the odd
-// value stored last before it. Index 0 is unused.
-std::vector<int> FoldedDigits(const std::string& file)
+// The digits of the file as the program stores them.
+std::vector<std::uint8_t> FoldedFile(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int> values(DigitCapacity + 1, 0);
-    int lastEven = 0, lastOdd = 0;
-    for (std::size_t i = 0; i < text.size() && i < DigitCapacity; ++i) {
-        int value = text[i] - '0';
-        if (value == 8)
-            value = lastEven;
-        else if (value == 9)
-            value = lastOdd;
-        values[i + 1] = value;
-        (value % 2 == 0 ? lastEven : lastOdd) = value;
-    }
+    std::vector<std::uint8_t> values = FoldedDigits(std::string_view(text).substr(0, DigitCapacity)).values;
+    values.resize(DigitCapacity + 1, 0);
     return values;
 }
 
 // Whether grid pixel (x, y) of a picture starting at `start` on a client area
 // `width` pixels wide is black: every line starts a fresh digit and takes
 // (width + 1) / 3 digits rounded up; a digit's pixels are its 4-, 2- and 1-bit.
-bool Black(const std::vector<int>& digits, int start, int width, int x, int y)
+bool Black(const std::vector<std::uint8_t>& digits, int start, int width, int x, int y)
 {
     const int perLine = (width + 3) / 3;
     std::int64_t position = static_cast<std::int64_t>(start) + 1 + static_cast<std::int64_t>(y) * perLine + x / 3;
@@ -51,7 +42,7 @@ bool Black(const std::vector<int>& digits, int start, int width, int x, int y)
 }
 
 // Pixels of the client area that differ from the picture (or its inverse).
-int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::vector<int>& digits, int start,
+int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::vector<std::uint8_t>& digits, int start,
                bool inverted)
 {
     const int width = window.width - 2 * Band, height = window.height - 2 * Band;
@@ -78,7 +69,7 @@ protected:
     // the picture that caption names. A repaint may still be under way when
     // the caption changes, so the screen is read again until it matches or
     // the caption moves on.
-    int ExpectPicture(const std::string& pattern, const std::vector<int>& digits, bool inverted)
+    int ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits, bool inverted)
     {
         const std::string window = x_.WaitForWindow(pattern);
         const WindowGeometry geometry = x_.Geometry(window);
@@ -111,7 +102,7 @@ TEST_F(EndToEndTest, MissingDigitFileIsReportedThenTheProgramEnds)
 
 TEST_F(EndToEndTest, PictureMatchesItsDigitsAndIsReversed)
 {
-    const std::vector<int> digits = FoldedDigits(MakeDigits());
+    const std::vector<std::uint8_t> digits = FoldedFile(MakeDigits());
     x_.StartProgram(folder_.path().toStdString());
     const int start = ExpectPicture(PictureDone, digits, false);
     EXPECT_GE(start, 1);
@@ -121,7 +112,7 @@ TEST_F(EndToEndTest, PictureMatchesItsDigitsAndIsReversed)
 
 TEST_F(EndToEndTest, ConfigurationStartsFromATypedDigitResumesAndExits)
 {
-    const std::vector<int> digits = FoldedDigits(MakeDigits());
+    const std::vector<std::uint8_t> digits = FoldedFile(MakeDigits());
     x_.StartProgram(folder_.path().toStdString());
     const std::string main = x_.WaitForWindow(PictureDone);
     const WindowGeometry window = x_.Geometry(main);

@@ -13,6 +13,7 @@
 // steps (only the program's own random starting digits differ from run to
 // run, and they are checked against their range, not against a value).
 
+#include "tests/support/FoldedDigits.h"
 #include "tests/support/ProgramFixture.h"
 
 #include <QScreen>
@@ -68,14 +69,8 @@ Digits MakeDigits(std::uint32_t seed, std::int32_t count)
     digits.text.reserve(static_cast<std::size_t>(count));
     while (static_cast<std::int32_t>(digits.text.size()) < count)
         digits.text += static_cast<char>('0' + digit(random));
-    digits.folded.assign(Capacity + 1, 0);
-    int lastEven = 0, lastOdd = 0;
-    for (std::int32_t p = 1; p <= count; ++p) {
-        const int d = digits.text[static_cast<std::size_t>(p - 1)] - '0';
-        const int value = d == 8 ? lastEven : d == 9 ? lastOdd : d;
-        (value % 2 == 0 ? lastEven : lastOdd) = value;
-        digits.folded[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(value);
-    }
+    digits.folded = FoldedDigits(digits.text).values;
+    digits.folded.resize(Capacity + 1, 0);
     digits.checksum = Checksum(digits.folded.data() + 1, Capacity);
     return digits;
 }

@@ -6,6 +6,7 @@
 #include "app/ProgramState.h"
 #include "digits/DigitLoader.h"
 #include "digits/TextFile.h"
+#include "tests/support/FoldedDigits.h"
 #include "toolkit/Exceptions.h"
 
 #include <QDir>
@@ -53,31 +54,6 @@ std::ostream& operator<<(std::ostream& out, Outcome::Kind kind)
     static const char* const names[] = {"loaded", "EConvertError", "EInOutError", "not opened"};
     return out << names[kind];
 }
-
-// The values a digit text gives, worked out here by the folding rule: an 8
-// takes the even value stored last, a 9 the odd one, and the value stored
-// decides which memory it updates. values[p] is digit p's; values[0] unused.
-struct Folded {
-    std::vector<std::uint8_t> values{0};
-    std::int32_t lastEven = 0;
-    std::int32_t lastOdd = 0;
-    std::int32_t last = 0; // the value stored last
-
-    explicit Folded(std::string_view digits)
-    {
-        values.reserve(digits.size() + 1);
-        for (char c : digits) {
-            int value = c - '0';
-            if (value == 8)
-                value = lastEven;
-            else if (value == 9)
-                value = lastOdd;
-            values.push_back(static_cast<std::uint8_t>(value));
-            (value % 2 == 0 ? lastEven : lastOdd) = value;
-            last = value;
-        }
-    }
-};
 
 // `count` decimal digits from a fixed pseudo-random sequence, all ten digits
 // well mixed, so that every fold happens many times over.
@@ -272,7 +248,7 @@ TEST_F(LoaderTest, EveryByteValueAtTheFirstAMiddleAndTheLastPosition)
             const bool digit = code >= '0' && code <= '9';
             // A digit loads with the rest; a byte 26 ends the data there;
             // any other byte is refused there.
-            const Folded expected(digit ? std::string_view(file) : std::string_view(file).substr(0, position - 1));
+            const FoldedDigits expected(digit ? std::string_view(file) : std::string_view(file).substr(0, position - 1));
 
             const int descriptors = OpenDescriptorCount();
             const Outcome outcome = Load(file);
@@ -321,7 +297,7 @@ TEST_F(LoaderTest, Byte26EndsTheDataAndNothingAfterItIsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE("file of " + std::to_string(c.bytes.size()) + " bytes loading \"" + c.digitsLoaded + "\"");
         RestoreStartValues();
-        const Folded expected(c.digitsLoaded);
+        const FoldedDigits expected(c.digitsLoaded);
         const Outcome outcome = Load(c.bytes);
         EXPECT_EQ(outcome.kind, Outcome::Loaded) << outcome.message;
         EXPECT_EQ(StoreDifference(expected.values), "");
@@ -334,7 +310,7 @@ TEST_F(LoaderTest, Byte26EndsTheDataAndNothingAfterItIsRead)
 TEST_F(LoaderTest, ExactlyFourMillionDigitsFillEveryPosition)
 {
     const std::string digits = ManyDigits(DigitCapacity);
-    const Folded expected(digits);
+    const FoldedDigits expected(digits);
     const Outcome outcome = Load(digits);
     EXPECT_EQ(outcome.kind, Outcome::Loaded) << outcome.message;
     EXPECT_EQ(StoreDifference(expected.values), "");
@@ -348,7 +324,7 @@ TEST_F(LoaderTest, ExactlyFourMillionDigitsFillEveryPosition)
 TEST_F(LoaderTest, BytesAfterTheFourMillionthDigitAreIgnored)
 {
     const std::string digits = ManyDigits(DigitCapacity);
-    const Folded expected(digits);
+    const FoldedDigits expected(digits);
     const std::string tails[] = {
         "\r\nThese are the first four million digits of pi.\r\n",
         "\n",
@@ -390,7 +366,7 @@ TEST_F(LoaderTest, LineBreakAfterFewerDigitsIsRefusedQuotingItsFirstByte)
         SCOPED_TRACE(std::to_string(c.digits.size()) + " digits, then byte " +
                      std::to_string(static_cast<unsigned char>(c.lineBreak[0])));
         RestoreStartValues();
-        const Folded expected(c.digits);
+        const FoldedDigits expected(c.digits);
         const Outcome outcome = Load(c.digits + c.lineBreak);
         EXPECT_EQ(outcome.kind, Outcome::ConvertError);
         EXPECT_EQ(outcome.message, NotAnInteger(c.lineBreak[0]));
