@@ -71,46 +71,55 @@ Program& TheProgram()
     return *program;
 }
 
-void Report(benchmark::State& state, double programSeconds, double bareSeconds)
+// Times `work` and `bare` in every iteration; the benchmark's time is the
+// work's, and the counters give both and their ratio.
+template <class Work, class Bare>
+void Compare(benchmark::State& state, Work work, Bare bare)
 {
+    double workSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        work();
+        const auto t1 = Clock::now();
+        bare();
+        const auto t2 = Clock::now();
+        workSeconds += Seconds(t0, t1);
+        bareSeconds += Seconds(t1, t2);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["ms"] = programSeconds * 1e3 / iterations;
+    state.counters["ms"] = workSeconds * 1e3 / iterations;
     state.counters["bare_ms"] = bareSeconds * 1e3 / iterations;
-    state.counters["ratio"] = programSeconds / bareSeconds;
+    state.counters["ratio"] = workSeconds / bareSeconds;
 }
 
 void Loader(benchmark::State& state)
 {
     TheProgram();
     std::vector<std::uint8_t> bare(DigitCapacity + 1);
-    double program = 0, loop = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (OpenDigitFile() != 0)
-            state.SkipWithError("no digit file");
-        ReadDigitFile();
-        const auto t1 = Clock::now();
-
+    Compare(
+        state,
+        [&] {
+            if (OpenDigitFile() != 0)
+                state.SkipWithError("no digit file");
+            ReadDigitFile();
+        },
         // Read the same file in blocks and fold it.
-        const int fd = ::open(DigitFileName, O_RDONLY);
-        unsigned char buffer[1 << 16];
-        int lastEven = 0, lastOdd = 0;
-        std::size_t position = 1;
-        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-            for (ssize_t i = 0; i < got && position <= DigitCapacity; ++i) {
-                int value = buffer[i] - '0';
-                value = value == 8 ? lastEven : value == 9 ? lastOdd : value;
-                bare[position++] = static_cast<std::uint8_t>(value);
-                (value % 2 == 0 ? lastEven : lastOdd) = value;
-            }
-        ::close(fd);
-        benchmark::DoNotOptimize(bare.data());
-        const auto t2 = Clock::now();
-        program += Seconds(t0, t1);
-        loop += Seconds(t1, t2);
-        state.SetIterationTime(Seconds(t0, t1));
-    }
-    Report(state, program, loop);
+        [&] {
+            const int fd = ::open(DigitFileName, O_RDONLY);
+            unsigned char buffer[1 << 16];
+            int lastEven = 0, lastOdd = 0;
+            std::size_t position = 1;
+            for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+                for (ssize_t i = 0; i < got && position <= DigitCapacity; ++i) {
+                    int value = buffer[i] - '0';
+                    value = value == 8 ? lastEven : value == 9 ? lastOdd : value;
+                    bare[position++] = static_cast<std::uint8_t>(value);
+                    (value % 2 == 0 ? lastEven : lastOdd) = value;
+                }
+            ::close(fd);
+            benchmark::DoNotOptimize(bare.data());
+        });
 }
 
 // The bare picture: the same digits, three pixels each, into 32-bit pixels.
@@ -127,47 +136,34 @@ void BarePicture(std::vector<std::uint32_t>& pixels, int width, int height, std:
 
 void Picture(benchmark::State& state)
 {
-    Program& p = TheProgram();
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    p.Fit(width, height);
+    TheProgram().Fit(width, height);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    double program = 0, loop = 0;
-    for (auto _ : state) {
-        StartDigit = 1000;
-        StartOffset = 0;
-        const auto t0 = Clock::now();
-        Form1->LoadGrid1();
-        const auto t1 = Clock::now();
-        BarePicture(pixels, width, height, 1000);
-        benchmark::DoNotOptimize(pixels.data());
-        const auto t2 = Clock::now();
-        program += Seconds(t0, t1);
-        loop += Seconds(t1, t2);
-        state.SetIterationTime(Seconds(t0, t1));
-    }
-    Report(state, program, loop);
+    Compare(
+        state,
+        [] {
+            StartDigit = 1000;
+            StartOffset = 0;
+            Form1->LoadGrid1();
+        },
+        [&] {
+            BarePicture(pixels, width, height, 1000);
+            benchmark::DoNotOptimize(pixels.data());
+        });
 }
 
 void Reversal(benchmark::State& state)
 {
-    Program& p = TheProgram();
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    p.Fit(width, height);
+    TheProgram().Fit(width, height);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xff000000u);
-    double program = 0, loop = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Form1->Timer2Timer();
-        const auto t1 = Clock::now();
-        for (std::uint32_t& pixel : pixels)
-            pixel ^= 0x00ffffffu;
-        benchmark::DoNotOptimize(pixels.data());
-        const auto t2 = Clock::now();
-        program += Seconds(t0, t1);
-        loop += Seconds(t1, t2);
-        state.SetIterationTime(Seconds(t0, t1));
-    }
-    Report(state, program, loop);
+    Compare(
+        state, [] { Form1->Timer2Timer(); },
+        [&] {
+            for (std::uint32_t& pixel : pixels)
+                pixel ^= 0x00ffffffu;
+            benchmark::DoNotOptimize(pixels.data());
+        });
 }
 
 BENCHMARK(Loader)->UseManualTime()->Unit(benchmark::kMillisecond);
