@@ -102,6 +102,8 @@ const TypedStart TypedStarts[] = {
     {"TwoDigits", "{Home}25", 25},
     {"WithLeadingBlanks", "{Home}{Del}{Right}{Right}7", 7},
     {"TheLastAllowed", "{Home}3999999", 3999999},
+    {"LeadingZeros", "{Home}007", 7},
+    {"Zero", "{Home}0", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, TypedStartTest, testing::ValuesIn(TypedStarts),
@@ -294,6 +296,8 @@ const ExplicitSize ExplicitSizes[] = {
     {"FourDigitWidth", "{Home}1000", "", 1000, 606, true},
     {"Unchanged", "", "", 908, 606, false},
     {"RetypedUnchanged", "{Home}908", "{Home}606", 908, 606, false},
+    {"LargestTheFieldsTake", "{Home}9999", "{Home}999", 9999, 999, true},
+    {"Nothing", "{Home}0{Del}{Right}{Del}", "{Home}0{Del}{Right}{Del}", 0, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExplicitSizeTest, testing::ValuesIn(ExplicitSizes),
