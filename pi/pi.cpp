@@ -54,7 +54,6 @@ TForm1::TForm1()
     StringGrid1.OnKeyUp = [this](std::uint16_t& key) { FormKeyUp(key); };
     OnActivate = [this] { FormActivate(); };
     OnClose = [this] { FormClose(); };
-    OnDeactivate = [this] { FormDeactivate(); };
     OnResize = [this] { FormResize(); };
     OnKeyUp = [this](std::uint16_t& key) { FormKeyUp(key); };
     OnDblClick = [this] { StringGrid1DblClick(); };
@@ -249,6 +248,9 @@ void TForm1::Timer2Timer()
 
 void TForm1::FormResize() { ResizeForm(); }
 
+// Wired to no event: the main window would be deactivated only by another
+// non-modal window of the program, and there is none. Losing the focus to
+// another program, a message box or the dialog must not stop the display.
 void TForm1::FormDeactivate() { StopFlag = true; }
 
 void TForm1::FormClose() { StopFlag = true; }

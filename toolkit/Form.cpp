@@ -255,9 +255,3 @@ bool TForm::CloseRequested()
         Application->Terminate();
     return true;
 }
-
-void TForm::Deactivated()
-{
-    if (OnDeactivate)
-        Application->Dispatch(OnDeactivate);
-}

@@ -10,7 +10,6 @@
 // - OnResize runs whenever the client size changes once the form has been
 //   shown, the first time right after OnActivate; setting the client size or
 //   maximizing raises it before the call returns.
-// - OnDeactivate runs only when the focus passes to another, non-modal form.
 // - OnClose runs when the user closes the form; closing the main form then
 //   requests the end of the program.
 
@@ -101,7 +100,6 @@ public:
     void SetActiveControl(QWidget* control);
 
     std::function<void()> OnActivate;
-    std::function<void()> OnDeactivate;
     std::function<void()> OnClose;
     std::function<void()> OnResize;
     std::function<void()> OnDblClick;
@@ -121,7 +119,6 @@ public:
     void KeyUp(std::uint16_t key);
     void DoubleClicked();
     bool CloseRequested(); // true when the window may close
-    void Deactivated();
 
 private:
     void AlignControls();
