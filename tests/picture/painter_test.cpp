@@ -168,48 +168,42 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PainterGeometryTest,
                                          GeometryCase{"TwoBitsDropped", 7, 3}),
                          [](const testing::TestParamInfo<GeometryCase>& info) { return info.param.name; });
 
-// The same cases stated one by one, independent of the worked-out
-// layout above.
-TEST_F(PainterTest, ZeroPixelsPerLineMakesEveryLineTheFourBitOfOneDigit)
+// Narrow pictures worked out by hand, independent of the layout above: with
+// no pixel per line a line is the 4-bit of one digit; with one, the 1-bit of
+// every digit is dropped; with two, a line is one whole digit. The partial
+// line after the last is written too, and nothing below it ('?').
+struct NarrowCase {
+    const char* name;
+    int width, height;
+    std::vector<int> digits; // from position 11; the picture starts at 10
+    std::vector<std::string> lines;
+    std::int32_t startAfter;
+};
+
+void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.name; }
+
+class NarrowPictureTest : public PictureFixture, public testing::WithParamInterface<NarrowCase> {};
+
+TEST_P(NarrowPictureTest, TakesTheBitsThatFitTheLine)
 {
-    StartAt(0, 3);
-    SetDigits(11, {4, 3, 7, 0, 5, 6});
+    const NarrowCase& c = GetParam();
+    StartAt(c.width, c.height);
+    SetDigits(11, c.digits);
     SpecifyStart(10);
+    const auto columns = static_cast<std::int32_t>(c.lines[0].size());
+    FillLetters(columns, static_cast<std::int32_t>(c.lines.size()), '?');
     Advance(100);
-    EXPECT_EQ(CellColours(0, 0), 'B');
-    EXPECT_EQ(CellColours(0, 1), 'W');
-    EXPECT_EQ(CellColours(0, 2), 'B');
-    EXPECT_EQ(CellColours(0, 3), 'W');
-    EXPECT_EQ(CellColours(0, 4), 'B'); // the partial line, one pixel too
-    EXPECT_EQ(StartDigit, 10 + 3 + 2); // LineCount + 2 digits
+    for (std::size_t line = 0; line < c.lines.size(); ++line)
+        EXPECT_EQ(LettersOnLine(static_cast<std::int32_t>(line), columns), c.lines[line]) << "line " << line;
+    EXPECT_EQ(StartDigit, c.startAfter);
 }
 
-TEST_F(PainterTest, OnePixelPerLineDropsTheOneBitOfEveryDigit)
-{
-    StartAt(1, 1);
-    SetDigits(11, {5, 2, 3, 6});
-    SpecifyStart(10);
-    FillLetters(3, 4, '?');
-    Advance(100);
-    EXPECT_EQ(LettersOnLine(0, 3), "BW?");
-    EXPECT_EQ(LettersOnLine(1, 3), "WB?");
-    EXPECT_EQ(LettersOnLine(2, 3), "WB?");
-    EXPECT_EQ(StartDigit, 13);
-}
-
-TEST_F(PainterTest, TwoPixelsPerLineTakeOneWholeDigitPerLine)
-{
-    StartAt(2, 1);
-    SetDigits(11, {5, 2, 3, 6});
-    SpecifyStart(10);
-    FillLetters(4, 4, '?');
-    Advance(100);
-    EXPECT_EQ(LettersOnLine(0, 4), "BWB?");
-    EXPECT_EQ(LettersOnLine(1, 4), "WBW?");
-    EXPECT_EQ(LettersOnLine(2, 4), "WBB?");
-    EXPECT_EQ(LettersOnLine(3, 4), "????");
-    EXPECT_EQ(StartDigit, 13);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Widths, NarrowPictureTest,
+    testing::Values(NarrowCase{"ZeroPixelsPerLine", 0, 3, {4, 3, 7, 0, 5, 6}, {"B", "W", "B", "W", "B", "?"}, 15},
+                    NarrowCase{"OnePixelPerLine", 1, 1, {5, 2, 3, 6}, {"BW?", "WB?", "WB?", "???"}, 13},
+                    NarrowCase{"TwoPixelsPerLine", 2, 1, {5, 2, 3, 6}, {"BWB?", "WBW?", "WBB?", "????"}, 13}),
+    [](const testing::TestParamInfo<NarrowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PainterTest, LineCountZeroPaintsLineZeroAndThePartialLine)
 {
