@@ -14,7 +14,9 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
 
 .PHONY: run test build deps bench package fuzz clean
 
-run: build
+# Only the program and the digit generator: no tests to build first.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target quenbarrow quenbarrow-digits
 	@test -e $(DIGITS) || $(BUILD)/tools/quenbarrow-digits $(DIGITS)
 	$(BUILD)/quenbarrow
 
@@ -31,7 +33,7 @@ bench: build
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-$(BUILD)/CMakeCache.txt:
+$(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBARROW_SANITIZE=$(SANITIZE)
 
 deps:
