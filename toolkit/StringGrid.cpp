@@ -52,6 +52,8 @@ void TCanvas::FillArea(const TRect& rect)
     const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
     const std::int64_t right = std::min<std::int64_t>(rect.Right, width_);
     const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, height_);
+    if (left >= right)
+        return;
     for (std::int64_t y = top; y < bottom; ++y)
         std::fill(bits_ + y * stride_ + left, bits_ + y * stride_ + right, brush_);
 }
