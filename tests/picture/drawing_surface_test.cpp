@@ -273,17 +273,25 @@ struct Delivery {
     bool insideDrawHandler;
 };
 
-TEST_F(DrawingSurfaceTest, DrawHandlerPumpsAfterEveryRepaintBatchCells)
+class PumpTest : public PictureFixture {
+protected:
+    // Before every draw, posts a call that records when it is delivered.
+    void RecordDeliveries()
+    {
+        WatchDrawing();
+        beforeEachDraw_ = [this] {
+            const std::int32_t postedAt = drawCalls_;
+            PostedCall::Post([this, postedAt] { deliveries.push_back({postedAt, drawCalls_, drawDepth_ > 0}); });
+        };
+    }
+
+    std::vector<Delivery> deliveries;
+};
+
+TEST_F(PumpTest, DrawHandlerPumpsAfterEveryRepaintBatchCells)
 {
     StartAt(20, 10);
-    WatchDrawing();
-    std::vector<Delivery> deliveries;
-    beforeEachDraw_ = [this, &deliveries] {
-        const std::int32_t postedAt = drawCalls_;
-        PostedCall::Post([this, &deliveries, postedAt] {
-            deliveries.push_back({postedAt, drawCalls_, drawDepth_ > 0});
-        });
-    };
+    RecordDeliveries();
 
     ResizeClient(10, 5); // RepaintBatch (10 - 1) x (5 - 1) = 36
     ASSERT_EQ(RepaintBatch, 36);
@@ -316,20 +324,13 @@ struct SmallBatchCase {
 
 std::ostream& operator<<(std::ostream& out, const SmallBatchCase& c) { return out << c.name; }
 
-class SmallBatchTest : public PictureFixture, public testing::WithParamInterface<SmallBatchCase> {};
+class SmallBatchTest : public PumpTest, public testing::WithParamInterface<SmallBatchCase> {};
 
 TEST_P(SmallBatchTest, DrawHandlerPumpsAfterEveryCell)
 {
     const SmallBatchCase& c = GetParam();
     StartAt(20, 10);
-    WatchDrawing();
-    std::vector<Delivery> deliveries;
-    beforeEachDraw_ = [this, &deliveries] {
-        const std::int32_t postedAt = drawCalls_;
-        PostedCall::Post([this, &deliveries, postedAt] {
-            deliveries.push_back({postedAt, drawCalls_, drawDepth_ > 0});
-        });
-    };
+    RecordDeliveries();
     ResizeClient(c.width, c.height);
     ASSERT_LE(RepaintBatch, 1);
     CellsDrawn = 0;
