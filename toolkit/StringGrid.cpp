@@ -43,13 +43,13 @@ void TCanvas::Resize(int width, int height, double pixelRatio)
     }
     image.setDevicePixelRatio(pixelRatio);
     image_ = std::move(image);
-    bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
+    bits_ = reinterpret_cast<Pixel*>(image_.bits());
     width_ = static_cast<std::size_t>(std::max(width, 0));
     height_ = static_cast<std::size_t>(std::max(height, 0));
     stride_ = static_cast<std::size_t>(image_.bytesPerLine() / 4);
 }
 
-void TCanvas::FillArea(const TRect& rect)
+void TCanvas::FillArea(TRect rect)
 {
     const std::int64_t left = std::max<std::int64_t>(rect.Left, 0);
     const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
@@ -59,7 +59,7 @@ void TCanvas::FillArea(const TRect& rect)
         return;
     for (std::int64_t y = top; y < bottom; ++y)
         std::fill(bits_ + y * static_cast<std::int64_t>(stride_) + left,
-                  bits_ + y * static_cast<std::int64_t>(stride_) + right, brush_);
+                  bits_ + y * static_cast<std::int64_t>(stride_) + right, static_cast<Pixel>(brush_));
 }
 
 GridWidget::GridWidget(TStringGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid)

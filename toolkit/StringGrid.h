@@ -44,7 +44,7 @@ public:
         const auto x = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Left));
         const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Top));
         if (rect.Right - rect.Left == 1 && rect.Bottom - rect.Top == 1 && x < width_ && y < height_) {
-            bits_[y * stride_ + x] = brush_;
+            bits_[y * stride_ + x] = static_cast<Pixel>(brush_);
             return;
         }
         FillArea(rect);
@@ -55,10 +55,16 @@ public:
 private:
     friend class TStringGrid;
     void Resize(int width, int height, double pixelRatio);
-    void FillArea(const TRect& rect);
+    void FillArea(TRect rect); // by value: a 1 x 1 cell's rectangle stays in registers
+
+    // A pixel of the image, 0xffRRGGBB, written as a character type of its
+    // own: unlike a store of a plain 32-bit integer, a store of a pixel
+    // cannot alias the program's 32-bit variables, so a repaint's loop keeps
+    // its counters in registers.
+    using Pixel = char32_t;
 
     QImage image_;
-    std::uint32_t* bits_ = nullptr;
+    Pixel* bits_ = nullptr;
     // Wider than the pixels, so that a store of a pixel cannot change them:
     // the compiler keeps them in registers across a row of cells.
     std::size_t width_ = 0, height_ = 0, stride_ = 0;
@@ -105,8 +111,9 @@ public:
     void DrawCells(TStringGrid& grid, const TCellRange& marked) const { drawCells_(*this, grid, marked); }
 
 private:
+    // `flatten` compiles the draw handler into the loop.
     template <class DrawCell>
-    static void DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw);
+    [[gnu::flatten, gnu::noinline]] static void DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw);
     static void DrawThroughHandler(const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked);
 
     Handler handler_;
