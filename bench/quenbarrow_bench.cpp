@@ -15,7 +15,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <benchmark/benchmark.h>
 
@@ -175,9 +179,45 @@ void Reversal(benchmark::State& state)
         });
 }
 
-BENCHMARK(Loader)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Picture)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Reversal)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+// On a real X server (bench/on-x.sh starts one): the caption the painter sets
+// once per line, and one whole picture with its captions, its repaint and
+// the upload of the window to the server.
+
+// Waits until the X server has handled every request sent so far.
+void SyncWithServer()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+void CaptionOnX(benchmark::State& state)
+{
+    TheProgram();
+    const std::string captions[2] = {"A Quenbarrow.    Starting digit # 1000  (setting pixels on line 17 of 2160)",
+                                     "A Quenbarrow.    Starting digit # 1000  (setting pixels on line 18 of 2160)"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Form1->SetCaption(captions[next ^= 1]);
+        state.SetIterationTime(Seconds(t0, Clock::now()));
+    }
+}
+
+void PictureOnX(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    TheProgram().Fit(width, height);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        StartDigit = 1000;
+        StartOffset = 0;
+        Form1->LoadGrid1();
+        Form1->Widget()->repaint();
+        SyncWithServer();
+        state.SetIterationTime(Seconds(t0, Clock::now()));
+    }
+}
 
 } // namespace
 
@@ -186,6 +226,15 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication toolkit(argc, argv);
+    using benchmark::RegisterBenchmark;
+    if (QGuiApplication::platformName() == "xcb") {
+        RegisterBenchmark("CaptionOnX", CaptionOnX)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark("PictureOnX", PictureOnX)->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+    } else {
+        RegisterBenchmark("Loader", Loader)->UseManualTime()->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("Picture", Picture)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("Reversal", Reversal)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "toolkit/Form.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/X11Title.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -92,9 +93,28 @@ void TForm::SetIcon(const QImage& icon) { widget_->setWindowIcon(QIcon(QPixmap::
 
 void TForm::SetFixedClientSize(int width, int height) { widget_->setFixedSize(width, height); }
 
-std::string TForm::Caption() const { return widget_->windowTitle().toLatin1().toStdString(); }
+std::string TForm::Caption() const { return caption_; }
 
-void TForm::SetCaption(const std::string& caption) { widget_->setWindowTitle(Latin1(caption)); }
+void TForm::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (!SetX11Title(widget_, caption)) {
+        widget_->setWindowTitle(Latin1(caption));
+        return;
+    }
+    // On X the title went to the server itself; Qt's record of it follows
+    // once the queue is next dispatched, once for a run of captions.
+    if (titleSyncPosted_)
+        return;
+    titleSyncPosted_ = true;
+    QMetaObject::invokeMethod(
+        widget_,
+        [this] {
+            titleSyncPosted_ = false;
+            widget_->setWindowTitle(Latin1(caption_));
+        },
+        Qt::QueuedConnection);
+}
 
 double TForm::PixelRatio() const { return widget_->devicePixelRatioF(); }
 

@@ -126,6 +126,8 @@ private:
     double PixelRatio() const;
 
     FormWidget* widget_;
+    std::string caption_;
+    bool titleSyncPosted_ = false;
     int borderWidth_ = 0;
     QColor color_;
     bool designVisible_ = false;

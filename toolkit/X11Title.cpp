@@ -1,0 +1,74 @@
+#include "toolkit/X11Title.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+struct TitleAtoms {
+    xcb_atom_t netWmName = XCB_ATOM_NONE;
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+};
+
+// The two atoms, asked of the server once for the connection.
+const TitleAtoms& Atoms(xcb_connection_t* connection)
+{
+    static xcb_connection_t* askedOf = nullptr;
+    static TitleAtoms atoms;
+    if (askedOf != connection) {
+        atoms = {InternAtom(connection, "_NET_WM_NAME"), InternAtom(connection, "UTF8_STRING")};
+        askedOf = connection;
+    }
+    return atoms;
+}
+
+std::string Utf8FromLatin1(const std::string& latin1)
+{
+    std::string utf8;
+    utf8.reserve(latin1.size());
+    for (const unsigned char c : latin1) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xc0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return utf8;
+}
+
+} // namespace
+
+bool SetX11Title(QWidget* window, const std::string& latin1Title)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !window->windowHandle() || !window->windowHandle()->handle())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const TitleAtoms& atoms = Atoms(connection);
+    if (atoms.netWmName == XCB_ATOM_NONE || atoms.utf8String == XCB_ATOM_NONE)
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+    const std::string utf8 = Utf8FromLatin1(latin1Title);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.netWmName, atoms.utf8String, 8,
+                        static_cast<std::uint32_t>(utf8.size()), utf8.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(latin1Title.size()), latin1Title.data());
+    xcb_flush(connection);
+    return true;
+}
