@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# Runs the benchmarks that need a real X server on an Xvfb of their own,
-# large enough for a 3840 x 2160 window: one caption change, and one whole
-# picture with its captions, its repaint and the upload to the server.
+# The measurements that need a real X server, each on an Xvfb of its own:
+# one caption change and one whole 3840 x 2160 picture with its captions,
+# repaint and upload (Google Benchmark); then, on a 3840 x 2160 screen, the
+# real program from its start to the first complete picture, and from "Okay"
+# with "Maximize screen" to the maximized picture (medians of RUNS runs).
+#
+#   bench/on-x.sh [BUILD] [RUNS]
 set -euo pipefail
-bench=${1:-build/bench/quenbarrow-bench}
-shift || true
-display=:$((200 + RANDOM % 100))
-Xvfb "$display" -screen 0 3900x2300x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null' EXIT
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$bench" "$@"
+build=${1:-build}
+runs=${2:-7}
+server=
+
+start_x() { # WIDTH HEIGHT
+    display=:$((200 + RANDOM % 100))
+    Xvfb "$display" -screen 0 "$1x$2x24" -nolisten tcp >/dev/null 2>&1 &
+    server=$!
+    for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && return; sleep 0.05; done
+    echo "Xvfb did not start" >&2
+    exit 1
+}
+stop_x() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; }
+folder=$(mktemp -d)
+trap 'stop_x; rm -rf "$folder"' EXIT
+
+start_x 3900 2300
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/quenbarrow-bench"
+stop_x
+
+"$build/tools/quenbarrow-digits" "$folder/QUENBARROW.DIG" >/dev/null
+start_x 3840 2160
+DISPLAY=$display "$build/bench/quenbarrow-first-picture" "$(realpath "$build/quenbarrow")" "$folder" "$runs"

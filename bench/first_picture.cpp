@@ -1,0 +1,256 @@
+// How long a person waits for a picture on a real X server: from the start of
+// the process to the first complete picture on screen, and from "Okay" with
+// "Maximize screen" to the complete maximized picture. A picture counts as
+// on screen when the window shows the last 16 x 16 pixels of its last line
+// as the digits give them (the window reaches the server in one upload).
+//
+//   quenbarrow-first-picture PROGRAM FOLDER RUNS
+//
+// DISPLAY names the X server; FOLDER holds the digit file. Prints every run
+// and the medians, in milliseconds.
+
+#include "tests/support/FoldedDigits.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+constexpr int Border = 3;  // the window's black band around the picture
+constexpr int Corner = 16; // the square of the last line that is checked
+
+struct MainWindow {
+    xcb_window_t id = 0;
+    std::string caption;
+};
+
+class Server {
+public:
+    Server() : connection_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection_)) {
+            std::fprintf(stderr, "cannot open the display\n");
+            std::exit(2);
+        }
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        netWmName_ = Atom("_NET_WM_NAME");
+        utf8_ = Atom("UTF8_STRING");
+    }
+    ~Server() { xcb_disconnect(connection_); }
+
+    // The top-level window whose title matches, with its title.
+    std::optional<MainWindow> Find(const std::regex& title)
+    {
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+        if (!tree)
+            return std::nullopt;
+        std::optional<MainWindow> found;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const std::string caption = Title(children[i]);
+            if (std::regex_search(caption, title))
+                found = MainWindow{children[i], caption};
+        }
+        std::free(tree);
+        return found;
+    }
+
+    std::string Title(xcb_window_t window)
+    {
+        auto* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, netWmName_, utf8_, 0, 1024), nullptr);
+        std::string title;
+        if (reply) {
+            title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            std::free(reply);
+        }
+        return title;
+    }
+
+    int ScreenWidth() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->width_in_pixels; }
+
+    // The window's size, border included.
+    std::pair<int, int> Size(xcb_window_t window)
+    {
+        auto* reply = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        const std::pair<int, int> size = reply ? std::pair<int, int>{reply->width, reply->height} : std::pair{0, 0};
+        std::free(reply);
+        return size;
+    }
+
+    // The square's pixels, 0xRRGGBB, or nothing while the window is not viewable.
+    std::vector<std::uint32_t> Grab(xcb_window_t window, int x, int y)
+    {
+        auto* reply = xcb_get_image_reply(connection_,
+                                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                                        Corner, Corner, ~0u),
+                                          nullptr);
+        std::vector<std::uint32_t> pixels;
+        if (reply && xcb_get_image_data_length(reply) >= Corner * Corner * 4) {
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+            for (int i = 0; i < Corner * Corner; ++i)
+                pixels.push_back(data[i] & 0xffffffu);
+        }
+        std::free(reply);
+        return pixels;
+    }
+
+private:
+    xcb_atom_t Atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    xcb_atom_t netWmName_, utf8_;
+};
+
+// The last square of the picture's last line in the grid, as the digits give
+// it for a picture starting at `start` in a grid of `width` x `height`.
+std::vector<std::uint32_t> ExpectedCorner(const FoldedDigits& digits, long start, int width, int height)
+{
+    const long perLine = width / 3 + 1; // digits per line of width + 1 pixels
+    std::vector<std::uint32_t> pixels;
+    for (int y = height - Corner; y < height; ++y)
+        for (int x = width - Corner; x < width; ++x) {
+            long position = start + 1 + y * perLine + x / 3;
+            position = (position - 1) % (static_cast<long>(digits.values.size()) - 1) + 1;
+            const bool black = (digits.values[static_cast<std::size_t>(position)] >> (2 - x % 3)) & 1;
+            pixels.push_back(black ? 0x000000u : 0xffffffu);
+        }
+    return pixels;
+}
+
+const std::regex PictureDone(R"(Starting digit # (\d+)     Press ESC to configure$)");
+
+// Waits for a picture other than `shown` whose final caption is up and whose
+// last square is on screen, in a window at least `minimumWidth` wide; gives
+// up after 20 s.
+bool WaitForCompletePicture(Server& server, const FoldedDigits& digits, const std::string& shown = {},
+                            int minimumWidth = 0)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        std::optional<MainWindow> window = server.Find(PictureDone);
+        std::smatch match;
+        if (window && window->caption != shown && std::regex_search(window->caption, match, PictureDone)) {
+            const auto [width, height] = server.Size(window->id);
+            const int columns = width - 2 * Border, lines = height - 2 * Border;
+            if (columns >= Corner && lines >= Corner && width >= minimumWidth
+                && server.Grab(window->id, Border + columns - Corner, Border + lines - Corner)
+                       == ExpectedCorner(digits, std::stol(match[1]), columns, lines))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
+}
+
+void Keys(const std::string& keys)
+{
+    std::system(("xdotool mousemove 200 200 key --delay 30 " + keys + " >/dev/null 2>&1").c_str());
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PROGRAM FOLDER RUNS\n", argv[0]);
+        return 2;
+    }
+    const std::string program = argv[1], folder = argv[2];
+    const int runs = std::atoi(argv[3]);
+    std::ifstream file(folder + "/QUENBARROW.DIG", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const FoldedDigits digits(text.substr(0, 4'000'000));
+
+    Server server;
+    std::vector<double> starts, maximizes;
+    for (int run = 0; run < runs; ++run) {
+        const auto t0 = Clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(127);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (!WaitForCompletePicture(server, digits)) {
+            std::fprintf(stderr, "run %d: no first picture\n", run + 1);
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return 1;
+        }
+        const double start = Milliseconds(t0, Clock::now());
+
+        // ESC over the picture (without a window manager the keyboard goes
+        // where the pointer is), then "Maximize screen" (three fields back
+        // from the delay) and the Okay button after it.
+        Keys("Escape");
+        const auto dialogDeadline = Clock::now() + std::chrono::seconds(10);
+        while (!server.Find(std::regex("^Quenbarrow configuration$"))) {
+            if (Clock::now() > dialogDeadline) {
+                std::fprintf(stderr, "run %d: no dialog\n", run + 1);
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Keys("shift+Tab shift+Tab shift+Tab space Tab");
+        const std::string shown = server.Find(PictureDone)->caption;
+        const auto t1 = Clock::now();
+        Keys("Return");
+        const bool maximized = WaitForCompletePicture(server, digits, shown, server.ScreenWidth());
+        const double maximize = Milliseconds(t1, Clock::now());
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        if (!maximized) {
+            std::fprintf(stderr, "run %d: no maximized picture\n", run + 1);
+            return 1;
+        }
+        std::printf("run %d: first picture %.0f ms, Okay with Maximize screen to the picture %.0f ms\n", run + 1,
+                    start, maximize);
+        std::fflush(stdout);
+        starts.push_back(start);
+        maximizes.push_back(maximize);
+    }
+    std::printf("median of %d: first picture %.0f ms, maximize %.0f ms\n", runs, Median(starts), Median(maximizes));
+    return 0;
+}
