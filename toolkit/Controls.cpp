@@ -106,7 +106,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
         if (event->key() == Qt::Key_Backspace && (modifiers & ~Qt::ShiftModifier) == 0) {
             const auto [from, to] = Selection();
             if (from < to)
