@@ -8,11 +8,16 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -62,7 +67,10 @@ protected:
 } // namespace
 
 // The places of a masked field, edited in place over a line edit that only
-// shows them.
+// shows them. Every way the line edit knows to change its text is taken over
+// here: a key, a shortcut, a paste, a drop or an input method either follows
+// the field's rules or changes nothing, so the line edit always shows exactly
+// the field's content.
 class MaskEditWidget final : public QLineEdit {
 public:
     MaskEditWidget(int places, QWidget* parent) : QLineEdit(parent), places_(places)
@@ -86,11 +94,20 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QLineEdit::event(event);
+        // Should any path of the line edit's own still reach its text, the
+        // field's content is put back: what it shows is what it holds.
+        if (text() != content_)
+            Show(std::min<int>(cursorPosition(), content_.size()));
+        return handled;
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
-        const bool control = event->modifiers() & Qt::ControlModifier;
-        switch (event->key()) {
-        case Qt::Key_Backspace: {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+        if (event->key() == Qt::Key_Backspace && (modifiers & ~Qt::ShiftModifier) == 0) {
             const auto [from, to] = Selection();
             if (from < to)
                 Blank(from, to);
@@ -98,41 +115,83 @@ protected:
                 Blank(from - 1, from);
             return;
         }
-        case Qt::Key_Delete: {
+        if (event->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
             const auto [from, to] = Selection();
             Blank(from, from < to ? to : std::min<int>(from + 1, content_.size()));
             if (from == to)
                 Show(from);
             return;
         }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            event->ignore();
-            return;
-        default: break;
-        }
-        if (control && event->key() == Qt::Key_V) {
-            Type(QApplication::clipboard()->text());
+        if (event->matches(QKeySequence::Paste)) {
+            Paste(QApplication::clipboard()->text());
             return;
         }
-        if (control && event->key() == Qt::Key_X) {
+        if (event->matches(QKeySequence::Cut)) {
             copy();
             const auto [from, to] = Selection();
             Blank(from, to);
             return;
         }
-        if (!control && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        if (MovesOrCopies(*event)) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        if ((modifiers & ~Qt::ShiftModifier) == 0 && !event->text().isEmpty() && event->text().at(0).isPrint()) {
             Type(event->text());
             return;
         }
-        // Caret movement, selection and copying as a line edit does them.
-        QLineEdit::keyPressEvent(event);
+        // Every other editing shortcut (deleting words or lines, undo, redo)
+        // is refused; Enter, ESC and Tab go on to the dialog.
+        event->ignore();
     }
 
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        // Only committed text counts, as typed keys; a preedit is not shown.
+        Type(event->commitString());
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        // The middle button pastes the selection, by the rules of a paste.
+        if (event->button() == Qt::MiddleButton) {
+            if (QApplication::clipboard()->supportsSelection())
+                Paste(QApplication::clipboard()->text(QClipboard::Selection));
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override { event->ignore(); }
+    void dragEnterEvent(QDragEnterEvent* event) override { event->ignore(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->ignore(); }
+    void dropEvent(QDropEvent* event) override { event->ignore(); }
+
 private:
+    // The keys the line edit may handle itself: they move the caret, select
+    // or copy, and never change the text.
+    static bool MovesOrCopies(const QKeyEvent& event)
+    {
+        static constexpr QKeySequence::StandardKey keys[] = {
+            QKeySequence::MoveToNextChar,      QKeySequence::MoveToPreviousChar,
+            QKeySequence::MoveToNextWord,      QKeySequence::MoveToPreviousWord,
+            QKeySequence::MoveToStartOfLine,   QKeySequence::MoveToEndOfLine,
+            QKeySequence::MoveToStartOfBlock,  QKeySequence::MoveToEndOfBlock,
+            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectNextChar,      QKeySequence::SelectPreviousChar,
+            QKeySequence::SelectNextWord,      QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine,   QKeySequence::SelectEndOfLine,
+            QKeySequence::SelectStartOfBlock,  QKeySequence::SelectEndOfBlock,
+            QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
+            QKeySequence::SelectAll,           QKeySequence::Deselect,
+            QKeySequence::Copy,
+        };
+        return std::any_of(std::begin(keys), std::end(keys), [&](auto key) { return event.matches(key); });
+    }
+
+    static bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
     std::pair<int, int> Selection() const
     {
         if (hasSelectedText())
@@ -147,22 +206,36 @@ private:
         Show(from);
     }
 
+    // Every character is a key of its own: a digit overwrites the place at
+    // the caret, anything else is refused with the beep.
     void Type(const QString& text)
     {
         for (const QChar c : text) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            if (!IsDigit(c)) {
                 QApplication::beep();
-                return;
+                continue;
             }
             auto [from, to] = Selection();
+            // Past the last place no digit is taken, even where a longer
+            // text written by the program goes on.
+            if (from >= places_)
+                return;
             if (from < to)
                 Blank(from + 1, to);
-            // Past the last place no digit is taken.
-            if (from >= content_.size())
-                return;
             content_[from] = c;
             Show(from + 1);
         }
+    }
+
+    // A pasted text is typed when it is all digits, and refused whole with
+    // the beep otherwise.
+    void Paste(const QString& text)
+    {
+        if (!std::all_of(text.begin(), text.end(), IsDigit)) {
+            QApplication::beep();
+            return;
+        }
+        Type(text);
     }
 
     void Show(int caret)

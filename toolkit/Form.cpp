@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -40,9 +44,70 @@ std::uint16_t VirtualKey(int qtKey)
 
 void FormWidget::resizeEvent(QResizeEvent*) { form_.NotifySizeChange(); }
 
+namespace {
+
+// A release waiting for the press that would make it half of a repeat pair.
+struct RepeatWait {
+    int key;
+    quint64 timestamp;
+    QEventLoop* loop;
+    bool repeated = false;
+};
+
+// The press of a repeat pair reaches the program within a fraction of a
+// millisecond of its release; the bound leaves room for a busy machine and
+// is still far below what a user notices.
+constexpr int RepeatPressWaitMs = 50;
+
+std::set<int>& KeysDown()
+{
+    static std::set<int> keys;
+    return keys;
+}
+
+std::vector<RepeatWait*>& RepeatWaits()
+{
+    static std::vector<RepeatWait*> waits;
+    return waits;
+}
+
+} // namespace
+
+void NoteKeyPress(const QKeyEvent& press)
+{
+    KeysDown().insert(press.key());
+    for (RepeatWait* wait : RepeatWaits())
+        if (wait->key == press.key() && wait->timestamp == press.timestamp()) {
+            wait->repeated = true;
+            wait->loop->quit();
+        }
+}
+
+bool IsPhysicalRelease(const QKeyEvent& release)
+{
+    if (release.isAutoRepeat())
+        return false;
+    if (KeysDown().erase(release.key()) == 0)
+        return true;
+    QEventLoop loop;
+    RepeatWait wait{release.key(), release.timestamp(), &loop};
+    RepeatWaits().push_back(&wait);
+    QTimer::singleShot(RepeatPressWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::erase(RepeatWaits(), &wait);
+    return !wait.repeated;
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event)
+{
+    NoteKeyPress(*event);
+    QWidget::keyPressEvent(event);
+}
+
 void FormWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat())
+    const QPointer<FormWidget> alive(this);
+    if (IsPhysicalRelease(*event) && alive)
         form_.KeyUp(VirtualKey(event->key()));
 }
 
@@ -204,6 +269,8 @@ int TForm::ShowModal()
     // The window that was active gets the role back when the form closes.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     widget_->setWindowModality(Qt::ApplicationModal);
+    // A form minimized when it was last closed comes back in view.
+    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     SetVisible(true);
     widget_->activateWindow();
     while (modalResult_ == 0 && !Application->Terminated())

@@ -35,6 +35,14 @@ inline constexpr std::uint16_t VK_ESCAPE = 27;
 // Maps a Qt key to its virtual-key code.
 std::uint16_t VirtualKey(int qtKey);
 
+// A held key's releases. X servers repeat a held key as pairs of a release
+// and a press with one timestamp, which Qt does not always flag as repeats.
+// The windows note every key press they get; a release of a key seen pressed
+// is physical only when no press of that key with its timestamp follows it
+// within a short, bounded wait. A key never seen pressed is released at once.
+void NoteKeyPress(const QKeyEvent& press);
+bool IsPhysicalRelease(const QKeyEvent& release);
+
 // A control that fills the height of its form's client area at its left edge.
 class TLeftAligned {
 public:
@@ -48,6 +56,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -87,11 +87,17 @@ void GridWidget::paintEvent(QPaintEvent* event)
         painter.fillRect(rect, Qt::black);
 }
 
+void GridWidget::keyPressEvent(QKeyEvent* event)
+{
+    NoteKeyPress(*event);
+    QWidget::keyPressEvent(event);
+}
+
 void GridWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
-        return;
-    grid_.KeyUp(VirtualKey(event->key()));
+    const QPointer<GridWidget> alive(this);
+    if (IsPhysicalRelease(*event) && alive)
+        grid_.KeyUp(VirtualKey(event->key()));
 }
 
 TStringGrid::TStringGrid(TForm& owner, int width, int height, std::int32_t cols, std::int32_t rows)

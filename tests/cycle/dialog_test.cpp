@@ -453,6 +453,22 @@ TEST_F(DialogTest, TheProgramEndingWhileItIsOpenGivesCancel)
     EXPECT_FALSE(Form2->Visible());
 }
 
+TEST_F(DialogTest, ADialogMinimizedAndClosedComesBackInItsNormalState)
+{
+    ShowDialog([](TForm2& dialog) {
+        dialog.Widget()->setWindowState(Qt::WindowMinimized);
+        return Close::Frame; // as from the taskbar
+    });
+    bool minimized = true, visible = false;
+    ShowDialog([&](TForm2& dialog) {
+        minimized = dialog.Widget()->isMinimized();
+        visible = dialog.Visible();
+        return Close::Cancel;
+    });
+    EXPECT_FALSE(minimized);
+    EXPECT_TRUE(visible);
+}
+
 TEST_F(DialogTest, EscapeAndEnterOffTheButtonsLeaveItOpen)
 {
     std::vector<std::string> closedBy;
