@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -27,9 +30,29 @@ int Logical(int devicePixels, double pixelRatio)
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// An image's pixels on huge pages: a screen-sized canvas is some 33 MB, and
+// touching it first costs one page fault per 2 MiB instead of one per 4 KiB.
+QImage HugePageImage(int width, int height)
+{
+    const auto bytesPerLine = static_cast<std::size_t>(width) * 4;
+    const std::size_t bytes = (bytesPerLine * static_cast<std::size_t>(height) + HugePage - 1) / HugePage * HugePage;
+    void* pixels = std::aligned_alloc(HugePage, bytes);
+    if (!pixels)
+        throw std::bad_alloc();
+    ::madvise(pixels, bytes, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine),
+                  QImage::Format_RGB32, [](void* data) { std::free(data); }, pixels);
+}
+
+} // namespace
+
 void TCanvas::Resize(int width, int height, double pixelRatio)
 {
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    QImage image = HugePageImage(std::max(width, 1), std::max(height, 1));
     // Keep what was drawn, so that the grid shows no flash until its repaint;
     // what the old image did not cover starts black.
     const int keptRows = image_.isNull() ? 0 : std::min(image.height(), image_.height());
