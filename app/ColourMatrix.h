@@ -1,9 +1,10 @@
 #pragma once
 
-// The colour of every pixel position, column-major: the entries of one column
-// are consecutive. It starts at 2001 x 2001 zero characters and grows, keeping
-// its content, when a window needs more; it never shrinks, so every index a
-// pass uses stays inside it.
+// The colour of every pixel position, indexed [column][line] and laid out
+// line by line in memory: the entries of one line are consecutive, as the
+// passes and the repaint walk them. It starts at 2001 x 2001 zero characters
+// and grows, keeping its content, when a window needs more; it never shrinks,
+// so every index a pass uses stays inside it.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,17 +22,17 @@ public:
     ColourMatrix(const ColourMatrix& other);
     ColourMatrix& operator=(const ColourMatrix&) = delete;
 
-    ColourLetter& operator()(std::int32_t column, std::int32_t line)
-    {
-        return cells_[static_cast<std::size_t>(column) * lines_ + line];
-    }
+    ColourLetter& operator()(std::int32_t column, std::int32_t line) { return Line(line)[column]; }
     ColourLetter operator()(std::int32_t column, std::int32_t line) const
     {
-        return cells_[static_cast<std::size_t>(column) * lines_ + line];
+        return cells_[static_cast<std::size_t>(line) * columns_ + static_cast<std::size_t>(column)];
     }
 
-    std::int32_t Columns() const { return columns_; }
-    std::int32_t Lines() const { return lines_; }
+    // The entries of one line, column 0 first.
+    ColourLetter* Line(std::int32_t line) { return cells_.get() + static_cast<std::size_t>(line) * columns_; }
+
+    std::int32_t Columns() const { return static_cast<std::int32_t>(columns_); }
+    std::int32_t Lines() const { return static_cast<std::int32_t>(lines_); }
 
     // Makes room for columns 0 to columns - 1 and lines 0 to lines - 1.
     void Reserve(std::int32_t columns, std::int32_t lines);
@@ -45,9 +46,11 @@ private:
         void operator()(ColourLetter* cells) const;
     };
     using Cells = std::unique_ptr<ColourLetter[], Release>;
-    static Cells Allocate(std::int32_t columns, std::int32_t lines);
+    static Cells Allocate(std::size_t columns, std::size_t lines);
 
-    std::int32_t columns_;
-    std::int32_t lines_;
+    // Wider than the program's 32-bit variables, so that the passes' stores
+    // to those cannot change what the matrix's address arithmetic reads.
+    std::size_t columns_;
+    std::size_t lines_;
     Cells cells_;
 };

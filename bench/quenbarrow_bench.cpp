@@ -122,15 +122,24 @@ void Loader(benchmark::State& state)
         });
 }
 
-// The bare picture: the same digits, three pixels each, into 32-bit pixels.
+// The bare picture: the same digits, three pixels each, into 32-bit pixels,
+// branch-free and unrolled by the three pixels of a digit.
 void BarePicture(std::vector<std::uint32_t>& pixels, int width, int height, std::int32_t start)
 {
-    const int perLine = (width + 3) / 3;
+    // A set bit gives black, a clear one white.
+    const auto pixel = [](unsigned bit) { return 0xffffffffu - bit * 0x00ffffffu; };
+    const int perLine = (width + 2) / 3;
     std::uint32_t* out = pixels.data();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* digit = &DigitStore[static_cast<std::size_t>(start) + 1 + y * perLine];
-        for (int x = 0; x < width; ++x)
-            *out++ = ((digit[x / 3] >> (2 - x % 3)) & 1) ? 0xff000000u : 0xffffffffu;
+    for (int y = 0; y < height; ++y, out += width) {
+        const std::uint8_t* digit = &DigitStore[static_cast<std::size_t>(start) + 1 + static_cast<std::size_t>(y) * perLine];
+        int x = 0;
+        for (; x + 3 <= width; x += 3, ++digit) {
+            out[x] = pixel((*digit >> 2) & 1);
+            out[x + 1] = pixel((*digit >> 1) & 1);
+            out[x + 2] = pixel(*digit & 1);
+        }
+        for (; x < width; ++x)
+            out[x] = pixel((digit[0] >> (2 - x % 3)) & 1);
     }
 }
 

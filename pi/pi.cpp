@@ -7,7 +7,10 @@
 #include "toolkit/Application.h"
 #include "toolkit/SysUtils.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -33,6 +36,64 @@ std::int64_t DigitsPerPicture()
     return (static_cast<std::int64_t>(LineCount) + 1) * ((static_cast<std::int64_t>(PixelsPerLine) + 3) / 3) + 1;
 }
 
+// The position read after `position`: past the last digit, reading goes on at
+// the first.
+std::int32_t NextPosition(std::int32_t position) { return position < DigitCapacity ? position + 1 : 1; }
+
+// The letters of a digit's three pixels, its 4-bit, 2-bit and 1-bit, in the
+// low three bytes of a word: 'B' for a set bit, 'W' for a clear one.
+constexpr std::array<std::uint32_t, 8> DigitLetters = [] {
+    std::array<std::uint32_t, 8> letters{};
+    for (std::uint32_t digit = 0; digit < 8; ++digit)
+        for (std::uint32_t bit = 0; bit < 3; ++bit)
+            letters[digit] |= ((digit >> (2 - bit)) & 1 ? std::uint32_t{u8'B'} : std::uint32_t{u8'W'}) << (8 * bit);
+    return letters;
+}();
+
+// The painter's hot loop: `pixels` letters from consecutive digits, three per
+// digit. A digit's letters come from the table as one word; the pixels of the
+// last digit that fall past `pixels` are not written.
+void LettersOfDigits(ColourLetter* letters, const std::uint8_t* digit, std::int32_t pixels)
+{
+    std::int32_t x = 0;
+    for (; x + 4 <= pixels; x += 3, ++digit) {
+        // Four bytes a digit: the fourth is the next digit's first.
+        const std::uint32_t word = DigitLetters[*digit & 7];
+        std::memcpy(letters + x, &word, 4);
+    }
+    if (x < pixels) {
+        const std::uint32_t word = DigitLetters[*digit & 7];
+        std::memcpy(letters + x, &word, static_cast<std::size_t>(pixels - x));
+    }
+}
+
+// One line of `pixels` letters from the digits at `first` and after; returns
+// the position of the last digit read.
+std::int32_t PaintLine(ColourLetter* letters, std::int32_t first, std::int32_t pixels)
+{
+    const std::int32_t digits = (pixels + 2) / 3;
+    // A line's digits run over the end of the store at most once: up to it,
+    // then from the first digit on.
+    const std::int32_t beforeEnd = std::min(digits, DigitCapacity - first + 1);
+    LettersOfDigits(letters, &DigitStore[static_cast<std::size_t>(first)], std::min(pixels, 3 * beforeEnd));
+    if (beforeEnd < digits)
+        LettersOfDigits(letters + 3 * beforeEnd, &DigitStore[1], pixels - 3 * beforeEnd);
+    return (first - 1 + digits - 1) % DigitCapacity + 1;
+}
+
+// The reversal's hot loop: 'B' becomes 'W', anything else 'B'. In blocks of a
+// fixed size, which the compiler turns into vector instructions.
+void FlipLine(ColourLetter* letters, std::int32_t count)
+{
+    constexpr std::int32_t Block = 64;
+    std::int32_t x = 0;
+    for (; x + Block <= count; x += Block)
+        for (std::int32_t i = 0; i < Block; ++i)
+            letters[x + i] = letters[x + i] == u8'B' ? u8'W' : u8'B';
+    for (; x < count; ++x)
+        letters[x] = letters[x] == u8'B' ? u8'W' : u8'B';
+}
+
 } // namespace
 
 TForm1::TForm1()
@@ -48,9 +109,7 @@ TForm1::TForm1()
 
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer2.OnTimer = [this] { Timer2Timer(); };
-    StringGrid1.OnDrawCell = [this](std::int32_t col, std::int32_t row, const TRect& rect) {
-        StringGrid1DrawCell(col, row, rect);
-    };
+    StringGrid1.OnDrawCell = TDrawCellEvent::Method<&TForm1::StringGrid1DrawCell>(this);
     StringGrid1.OnKeyUp = [this](std::uint16_t& key) { FormKeyUp(key); };
     OnActivate = [this] { FormActivate(); };
     OnClose = [this] { FormClose(); };
@@ -110,40 +169,25 @@ void TForm1::LoadGrid1()
     ReadPosition = StartDigit;
     CellsDrawn = 0;
 
-    // Three pixels per digit: its 4-bit, 2-bit and 1-bit, black when set.
-    // A line that is full drops the rest of its last digit.
-    while (CurrentLine <= LineCount) {
-        ReadPosition = ReadPosition < DigitCapacity ? ReadPosition + 1 : 1;
+    // Three pixels per digit: its 4-bit, 2-bit and 1-bit, black when set, a
+    // line at a time. Lines 0 to LineCount take PixelsPerLine + 1 pixels each,
+    // each line from a fresh digit, dropping the rest of its last digit; the
+    // partial line after them takes one digit. The program state is what the
+    // pixel-by-pixel steps leave at every caption and at the end.
+    const std::int32_t partialLine = LineCount + 1;
+    for (std::int32_t line = 0; line <= partialLine; ++line) {
+        const std::int32_t pixels = line < partialLine ? PixelsPerLine + 1 : std::min(PixelsPerLine + 1, 3);
+        // The line's first digit is read, and the cursor moves onto its
+        // first pixel: from line 1 on, that sets the line's caption.
+        ReadPosition = NextPosition(ReadPosition);
         CurrentDigit = DigitStore[ReadPosition];
-
         increment();
-        PixelColour = u8'W';
-        if (CurrentDigit > 3) {
-            PixelColour = u8'B';
-            CurrentDigit = CurrentDigit - 4;
-        }
-        CellColours(CurrentPixel, CurrentLine) = PixelColour;
-        StringGrid1.TouchCell(CurrentPixel, CurrentLine);
-        if (CurrentPixel == PixelsPerLine)
-            continue;
-
-        increment();
-        PixelColour = u8'W';
-        if (CurrentDigit > 1) {
-            PixelColour = u8'B';
-            CurrentDigit = CurrentDigit - 2;
-        }
-        CellColours(CurrentPixel, CurrentLine) = PixelColour;
-        StringGrid1.TouchCell(CurrentPixel, CurrentLine);
-        if (CurrentPixel == PixelsPerLine)
-            continue;
-
-        increment();
-        PixelColour = u8'W';
-        if (CurrentDigit > 0)
-            PixelColour = u8'B';
-        CellColours(CurrentPixel, CurrentLine) = PixelColour;
-        StringGrid1.TouchCell(CurrentPixel, CurrentLine);
+        ReadPosition = PaintLine(CellColours.Line(line), ReadPosition, pixels);
+        StringGrid1.TouchCells(line, 0, pixels - 1);
+        // The cursor on the line's last pixel, and what is left of its digit.
+        CurrentPixel = pixels - 1;
+        PixelColour = CellColours(CurrentPixel, line);
+        CurrentDigit = DigitStore[ReadPosition] & (pixels % 3 == 1 ? 3 : 1);
     }
 
     StartDigit = ReadPosition;
@@ -225,19 +269,14 @@ void TForm1::Timer2Timer()
     Application->ProcessMessages();
 
     // P + 1 positions on each of L + 1 lines: one column and one line more
-    // than the grid shows. The position runs in a local and is handed to
-    // CurrentPixel after each line; nothing runs in between to look at it.
+    // than the grid shows. CurrentPixel is handed the position after each
+    // line; nothing runs in between to look at it.
     for (CurrentLine = 0; CurrentLine <= LineCount; CurrentLine = CurrentLine + 1) {
         SetCaption(TitleText + " Starting digit #" + IntToStr(ShownStartDigit) + "  (reversing pixels on line "
                    + IntToStr(CurrentLine) + " of " + IntToStr(LineCount) + ")");
-        const std::int32_t line = CurrentLine;
-        const std::int32_t lastPixel = PixelsPerLine;
-        for (std::int32_t pixel = 0; pixel <= lastPixel; ++pixel) {
-            ColourLetter& colour = CellColours(pixel, line);
-            colour = colour == u8'B' ? u8'W' : u8'B';
-            StringGrid1.TouchCell(pixel, line);
-        }
-        CurrentPixel = lastPixel + 1;
+        FlipLine(CellColours.Line(CurrentLine), PixelsPerLine + 1);
+        StringGrid1.TouchCells(CurrentLine, 0, PixelsPerLine);
+        CurrentPixel = PixelsPerLine + 1;
     }
 
     SetCaption(TitleText + " Starting digit #" + IntToStr(ShownStartDigit)

@@ -30,32 +30,36 @@ int Logical(int devicePixels, double pixelRatio)
 void TCanvas::Resize(int width, int height, double pixelRatio)
 {
     QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    image.fill(clBlack);
-    // Keep what was drawn, so that the grid shows no flash until its repaint.
-    if (!image_.isNull()) {
-        const int rows = std::min(image.height(), image_.height());
-        const int bytes = std::min(image.bytesPerLine(), image_.bytesPerLine());
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(image.scanLine(y), image_.constScanLine(y), static_cast<std::size_t>(bytes));
+    // Keep what was drawn, so that the grid shows no flash until its repaint;
+    // what the old image did not cover starts black.
+    const int keptRows = image_.isNull() ? 0 : std::min(image.height(), image_.height());
+    const int keptColumns = image_.isNull() ? 0 : std::min(image.width(), image_.width());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        const int kept = y < keptRows ? keptColumns : 0;
+        if (kept > 0)
+            std::memcpy(line, image_.constScanLine(y), static_cast<std::size_t>(kept) * 4);
+        std::fill(line + kept, line + image.width(), clBlack);
     }
     image.setDevicePixelRatio(pixelRatio);
     image_ = std::move(image);
-    bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
-    width_ = static_cast<std::uint32_t>(std::max(width, 0));
-    height_ = static_cast<std::uint32_t>(std::max(height, 0));
-    stride_ = static_cast<std::uint32_t>(image_.bytesPerLine() / 4);
+    bits_ = reinterpret_cast<Pixel*>(image_.bits());
+    width_ = static_cast<std::size_t>(std::max(width, 0));
+    height_ = static_cast<std::size_t>(std::max(height, 0));
+    stride_ = static_cast<std::size_t>(image_.bytesPerLine() / 4);
 }
 
-void TCanvas::FillArea(const TRect& rect)
+void TCanvas::FillArea(TRect rect)
 {
     const std::int64_t left = std::max<std::int64_t>(rect.Left, 0);
     const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
-    const std::int64_t right = std::min<std::int64_t>(rect.Right, width_);
-    const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, height_);
+    const std::int64_t right = std::min<std::int64_t>(rect.Right, static_cast<std::int64_t>(width_));
+    const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, static_cast<std::int64_t>(height_));
     if (left >= right)
         return;
     for (std::int64_t y = top; y < bottom; ++y)
-        std::fill(bits_ + y * stride_ + left, bits_ + y * stride_ + right, brush_);
+        std::fill(bits_ + y * static_cast<std::int64_t>(stride_) + left,
+                  bits_ + y * static_cast<std::int64_t>(stride_) + right, static_cast<Pixel>(brush_));
 }
 
 GridWidget::GridWidget(TStringGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid)
@@ -75,8 +79,12 @@ bool GridWidget::event(QEvent* event)
 void GridWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
-    painter.drawImage(QPointF(0, 0), grid_.Canvas().Image());
+    const QImage& image = grid_.Canvas().Image();
+    painter.drawImage(QPointF(0, 0), image);
+    // Only a rounding sliver at a fractional scale can lie outside the image.
+    const QRegion uncovered = event->region() - QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
+    for (const QRect& rect : uncovered)
+        painter.fillRect(rect, Qt::black);
 }
 
 void GridWidget::keyReleaseEvent(QKeyEvent* event)
@@ -91,7 +99,7 @@ TStringGrid::TStringGrid(TForm& owner, int width, int height, std::int32_t cols,
       colCount_(std::max(cols, 1)), rowCount_(std::max(rows, 1))
 {
     owner_.AddLeftAligned(this);
-    ResizeCanvas();
+    Resized();
     Grids().push_back(this);
 }
 
@@ -108,11 +116,16 @@ void TStringGrid::PostPendingRepaints()
             grid->PostRepaint();
 }
 
+void TStringGrid::Resized()
+{
+    widget_->resize(Logical(width_, widget_->devicePixelRatioF()), Logical(height_, widget_->devicePixelRatioF()));
+    canvasStale_ = true;
+}
+
 void TStringGrid::ResizeCanvas()
 {
-    const double ratio = widget_->devicePixelRatioF();
-    widget_->resize(Logical(width_, ratio), Logical(height_, ratio));
-    canvas_.Resize(width_, height_, ratio);
+    canvasStale_ = false;
+    canvas_.Resize(width_, height_, widget_->devicePixelRatioF());
 }
 
 void TStringGrid::SetWidth(std::int32_t width)
@@ -121,7 +134,7 @@ void TStringGrid::SetWidth(std::int32_t width)
     if (width == width_)
         return;
     width_ = width;
-    ResizeCanvas();
+    Resized();
 }
 
 void TStringGrid::SetHeight(std::int32_t height)
@@ -130,7 +143,7 @@ void TStringGrid::SetHeight(std::int32_t height)
     if (height == height_)
         return;
     height_ = height;
-    ResizeCanvas();
+    Resized();
 }
 
 void TStringGrid::AlignToClient(int left, int top, int clientHeight)
@@ -194,25 +207,21 @@ void TStringGrid::Repaint()
     // A hidden grid keeps its marks until it is shown.
     if (!Visible() || dirtyLeft_ > dirtyRight_)
         return;
-    const auto left = static_cast<std::int32_t>(dirtyLeft_), top = static_cast<std::int32_t>(dirtyTop_);
-    const auto right = static_cast<std::int32_t>(dirtyRight_), bottom = static_cast<std::int32_t>(dirtyBottom_);
+    const TCellRange marked{static_cast<std::int32_t>(dirtyLeft_), static_cast<std::int32_t>(dirtyTop_),
+                            static_cast<std::int32_t>(dirtyRight_), static_cast<std::int32_t>(dirtyBottom_)};
     dirtyLeft_ = 1;
     dirtyRight_ = 0;
-    if (OnDrawCell) {
-        Application->Dispatch([&] {
-            // The counts are read afresh for every cell: a handler running
-            // nested in a draw handler's pump may change them.
-            for (std::int32_t row = top; row <= bottom && row < rowCount_; ++row)
-                for (std::int32_t col = left; col <= right && col < colCount_; ++col)
-                    OnDrawCell(col, row, TRect{col, row, col + 1, row + 1});
-        });
-    }
+    // A copy: a handler running nested in the draw handler's pump may set
+    // another one.
+    if (const TDrawCellEvent draw = OnDrawCell)
+        Application->Dispatch([&] { draw.DrawCells(*this, marked); });
     // What lies right of the last column and below the last row is black.
-    canvas_.SetBrushColor(clBlack);
+    TCanvas& canvas = Canvas();
+    canvas.SetBrushColor(clBlack);
     if (colCount_ < width_)
-        canvas_.FillArea(TRect{colCount_, 0, width_, height_});
+        canvas.FillArea(TRect{colCount_, 0, width_, height_});
     if (rowCount_ < height_)
-        canvas_.FillArea(TRect{0, rowCount_, width_, height_});
+        canvas.FillArea(TRect{0, rowCount_, width_, height_});
     widget_->update();
 }
 
@@ -220,4 +229,9 @@ void TStringGrid::KeyUp(std::uint16_t key)
 {
     if (OnKeyUp)
         Application->Dispatch([&] { OnKeyUp(key); });
+}
+
+void TDrawCellEvent::DrawThroughHandler(const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked)
+{
+    DrawEach(grid, marked, [&self](std::int32_t col, std::int32_t row, const TRect& rect) { self.handler_(col, row, rect); });
 }

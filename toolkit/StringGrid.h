@@ -3,10 +3,11 @@
 // A string grid used as a pixel surface: cells of 1 x 1 device pixel, no
 // lines, no scrolling, no cell decoration, no cell texts.
 //
-// Touching a cell marks it for repainting. The marked cells gather into one
-// rectangle; once the queue has been emptied (by a pump, or before the loop
-// waits) a repaint is posted behind everything else. Touching posts nothing
-// itself, so a pass over every pixel stays a tight loop.
+// Touching a cell marks it for repainting; a pass that touches a run of one
+// line marks it at once. The marked cells gather into one rectangle; once the
+// queue has been emptied (by a pump, or before the loop waits) a repaint is
+// posted behind everything else. Touching posts nothing itself, so a pass
+// over every pixel stays a tight loop.
 // The repaint runs OnDrawCell for each marked cell, row by row, outside Qt's
 // paintEvent, so that a draw handler may pump messages; the handler draws
 // into the grid's canvas, an off-screen image, and paintEvent only copies that
@@ -17,6 +18,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 
@@ -35,13 +37,14 @@ class TCanvas {
 public:
     void SetBrushColor(TColor color) { brush_ = color; }
 
-    // Fills the rectangle with the brush colour, clipped to the canvas.
+    // Fills the rectangle with the brush colour, clipped to the canvas. A
+    // 1 x 1 cell, the repaint's case, is one store.
     void FillRect(const TRect& rect)
     {
-        const auto x = static_cast<std::uint32_t>(rect.Left);
-        const auto y = static_cast<std::uint32_t>(rect.Top);
+        const auto x = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Left));
+        const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Top));
         if (rect.Right - rect.Left == 1 && rect.Bottom - rect.Top == 1 && x < width_ && y < height_) {
-            bits_[y * stride_ + x] = brush_;
+            bits_[y * stride_ + x] = static_cast<Pixel>(brush_);
             return;
         }
         FillArea(rect);
@@ -52,12 +55,70 @@ public:
 private:
     friend class TStringGrid;
     void Resize(int width, int height, double pixelRatio);
-    void FillArea(const TRect& rect);
+    void FillArea(TRect rect); // by value: a 1 x 1 cell's rectangle stays in registers
+
+    // A pixel of the image, 0xffRRGGBB, written as a character type of its
+    // own: unlike a store of a plain 32-bit integer, a store of a pixel
+    // cannot alias the program's 32-bit variables, so a repaint's loop keeps
+    // its counters in registers.
+    using Pixel = char32_t;
 
     QImage image_;
-    std::uint32_t* bits_ = nullptr;
-    std::uint32_t width_ = 0, height_ = 0, stride_ = 0;
+    Pixel* bits_ = nullptr;
+    // Wider than the pixels, so that a store of a pixel cannot change them:
+    // the compiler keeps them in registers across a row of cells.
+    std::size_t width_ = 0, height_ = 0, stride_ = 0;
     TColor brush_ = clWhite;
+};
+
+// The marked cells, inclusive.
+struct TCellRange {
+    std::int32_t Left, Top, Right, Bottom;
+};
+
+// The grid's draw handler. A form's own draw method is called directly from
+// the repaint's loop, compiled into it; any other callable (a test that
+// watches the drawing) is called through a std::function per cell.
+class TDrawCellEvent {
+public:
+    using Handler = std::function<void(std::int32_t col, std::int32_t row, const TRect& rect)>;
+
+    TDrawCellEvent() = default;
+    template <class Callable>
+        requires std::invocable<Callable&, std::int32_t, std::int32_t, const TRect&>
+    TDrawCellEvent(Callable handler) : handler_(std::move(handler)), drawCells_(&DrawThroughHandler)
+    {
+    }
+
+    // `Draw` is a draw method of `owner`'s class.
+    template <auto Draw, class Owner>
+    static TDrawCellEvent Method(Owner* owner)
+    {
+        TDrawCellEvent event;
+        event.owner_ = owner;
+        event.drawCells_ = [](const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked) {
+            Owner* const form = static_cast<Owner*>(self.owner_);
+            DrawEach(grid, marked, [form](std::int32_t col, std::int32_t row, const TRect& rect) {
+                (form->*Draw)(col, row, rect);
+            });
+        };
+        return event;
+    }
+
+    explicit operator bool() const { return drawCells_ != nullptr; }
+
+    // Runs the handler for every cell of `marked` that lies in the grid.
+    void DrawCells(TStringGrid& grid, const TCellRange& marked) const { drawCells_(*this, grid, marked); }
+
+private:
+    // `flatten` compiles the draw handler into the loop.
+    template <class DrawCell>
+    [[gnu::flatten, gnu::noinline]] static void DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw);
+    static void DrawThroughHandler(const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked);
+
+    Handler handler_;
+    void* owner_ = nullptr;
+    void (*drawCells_)(const TDrawCellEvent&, TStringGrid&, const TCellRange&) = nullptr;
 };
 
 class GridWidget final : public QWidget {
@@ -97,25 +158,38 @@ public:
 
     // Marks one cell for repainting, as setting its text does. A cell outside
     // the grid is accepted and changes nothing on screen.
-    void TouchCell(std::int32_t col, std::int32_t row)
+    void TouchCell(std::int32_t col, std::int32_t row) { TouchCells(row, col, col); }
+
+    // Marks cells `first` to `last` of one row, as touching each of them
+    // does.
+    void TouchCells(std::int32_t row, std::int32_t first, std::int32_t last)
     {
-        if (static_cast<std::uint32_t>(col) >= static_cast<std::uint32_t>(colCount_)
-            || static_cast<std::uint32_t>(row) >= static_cast<std::uint32_t>(rowCount_))
+        if (static_cast<std::uint32_t>(row) >= static_cast<std::uint32_t>(rowCount_)
+            || static_cast<std::uint32_t>(first) >= static_cast<std::uint32_t>(colCount_) || last < first)
             return;
+        last = std::min(last, colCount_ - 1);
         if (dirtyLeft_ > dirtyRight_) {
-            dirtyLeft_ = dirtyRight_ = col;
+            dirtyLeft_ = first;
+            dirtyRight_ = last;
             dirtyTop_ = dirtyBottom_ = row;
         } else {
-            dirtyLeft_ = std::min<std::int64_t>(dirtyLeft_, col);
-            dirtyRight_ = std::max<std::int64_t>(dirtyRight_, col);
+            dirtyLeft_ = std::min<std::int64_t>(dirtyLeft_, first);
+            dirtyRight_ = std::max<std::int64_t>(dirtyRight_, last);
             dirtyTop_ = std::min<std::int64_t>(dirtyTop_, row);
             dirtyBottom_ = std::max<std::int64_t>(dirtyBottom_, row);
         }
     }
 
-    TCanvas& Canvas() { return canvas_; }
+    // The canvas at the grid's size: a fit that sets both the width and the
+    // height makes it once, when it is next used.
+    TCanvas& Canvas()
+    {
+        if (canvasStale_)
+            ResizeCanvas();
+        return canvas_;
+    }
 
-    std::function<void(std::int32_t col, std::int32_t row, const TRect& rect)> OnDrawCell;
+    TDrawCellEvent OnDrawCell;
     std::function<void(std::uint16_t& key)> OnKeyUp;
 
     // Runs the draw handler for every marked cell; the posted repaint calls it.
@@ -133,11 +207,13 @@ private:
     void PostRepaint();
     void MarkAll();
     void ResizeCanvas();
+    void Resized();
     void KeyUp(std::uint16_t key);
 
     TForm& owner_;
     GridWidget* widget_;
     TCanvas canvas_;
+    bool canvasStale_ = false;
     std::int32_t width_, height_;
     std::int32_t colCount_, rowCount_;
     // The marked cells, inclusive; empty while left > right. 64-bit, so that
@@ -145,3 +221,15 @@ private:
     std::int64_t dirtyLeft_ = 1, dirtyTop_ = 1, dirtyRight_ = 0, dirtyBottom_ = 0;
     bool repaintPosted_ = false;
 };
+
+// The repaint's hot loop: every marked cell that lies in the grid, row by row
+// from the top, left to right within a row. The counts are read afresh for
+// every cell: a handler running nested in a draw handler's pump may change
+// them.
+template <class DrawCell>
+void TDrawCellEvent::DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw)
+{
+    for (std::int32_t row = marked.Top; row <= marked.Bottom && row < grid.RowCount(); ++row)
+        for (std::int32_t col = marked.Left; col <= marked.Right && col < grid.ColCount(); ++col)
+            draw(col, row, TRect{col, row, col + 1, row + 1});
+}

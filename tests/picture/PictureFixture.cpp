@@ -171,14 +171,13 @@ int PictureFixture::ReversalsDone() const
 
 void PictureFixture::WatchDrawing()
 {
-    auto draw = Form1->StringGrid1.OnDrawCell;
-    Form1->StringGrid1.OnDrawCell = [this, draw](std::int32_t col, std::int32_t row, const TRect& rect) {
+    Form1->StringGrid1.OnDrawCell = [this](std::int32_t col, std::int32_t row, const TRect& rect) {
         ++drawCalls_;
         cellsDrawn_.emplace_back(col, row);
         if (beforeEachDraw_)
             beforeEachDraw_();
         ++drawDepth_;
-        draw(col, row, rect);
+        Form1->StringGrid1DrawCell(col, row, rect);
         --drawDepth_;
     };
 }
