@@ -2,20 +2,31 @@
 # they install the missing Debian packages, configure, build, and then start
 # the program or run every test.
 
-BUILD    ?= build
-SANITIZE ?= OFF
-JOBS     ?= $(shell nproc)
-DIGITS   := QUENBARROW.DIG
+BUILD         ?= build
+PACKAGE_BUILD ?= build-package
+SANITIZE      ?= OFF
+JOBS          ?= $(shell nproc)
+DIGITS        := QUENBARROW.DIG
+DEPS_LOG      := $(CURDIR)/deps.log
 
-PACKAGES := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
-            googletest libgtest-dev libbenchmark-dev libmpfr-dev libgmp-dev \
-            xvfb xauth xdotool xclip x11-utils x11-apps fonts-dejavu-core fonts-liberation2 \
-            desktop-file-utils dpkg-dev clang libclang-rt-14-dev
+# What the program and the digit generator need to build and run.
+RUN_PACKAGES  := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
+                 libxcb1-dev libmpfr-dev libgmp-dev fonts-liberation2
+# What the tests, the benchmarks and the fuzzer add.
+TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev \
+                 xvfb xauth xdotool xclip x11-utils x11-apps fonts-dejavu-core \
+                 desktop-file-utils appstream man-db lintian clang libclang-rt-14-dev
+# What building the Debian package adds.
+PACKAGE_PACKAGES := dpkg-dev file
 
-.PHONY: run test build deps bench package fuzz clean
+CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBARROW_SANITIZE=$(SANITIZE)
 
-# Only the program and the digit generator: no tests to build first.
-run: deps $(BUILD)/CMakeCache.txt
+.PHONY: run test build bench bench-x package lintian fuzz clean deps deps-run deps-package
+
+# Only the program and the digit generator: no tests to build first. A build
+# folder made by `make test` keeps its tests; a new one gets none.
+run: deps-run
+	@test -e $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target quenbarrow quenbarrow-digits
 	@test -e $(DIGITS) || $(BUILD)/tools/quenbarrow-digits $(DIGITS)
 	$(BUILD)/quenbarrow
@@ -24,33 +35,64 @@ test: build
 	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
 	    ctest --output-on-failure -j $(JOBS)
 
-package: build
-	cd $(BUILD) && cpack
-
 bench: build
 	$(BUILD)/bench/quenbarrow-bench
 
-build: deps $(BUILD)/CMakeCache.txt
+# Captions, a whole picture and the waits a person sees, on a real X server.
+bench-x: build
+	bench/on-x.sh $(BUILD)
+
+build: deps
+	@grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBARROW_SANITIZE=$(SANITIZE)
+# The Debian package, in a build folder of its own that holds only what the
+# package installs, built with Debian's hardening flags. The build paths are
+# mapped away and every timestamp is the last commit's, so two builds of the
+# same commit give the same bytes wherever they are made.
+package: deps-package
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+	  eval "$$(dpkg-buildflags --export=sh)" && export CXXFLAGS="$$CXXFLAGS $$CPPFLAGS" && \
+	  export SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || \
+	                              dpkg-parsechangelog -l packaging/changelog -STimestamp) && \
+	  cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF && \
+	  cmake --build $(PACKAGE_BUILD) -j $(JOBS) && \
+	  cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/*.deb
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	  done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing missing packages:" $$missing; \
-	  if [ "$$(id -u)" = 0 ]; then sudo=""; \
-	  elif command -v sudo >/dev/null; then sudo=sudo; \
-	  else echo "Please install as root: apt-get install" $$missing >&2; exit 1; fi; \
-	  $$sudo apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
+# Debian's checks on the package, with errors and warnings failing.
+lintian: package
+	lintian -i -I -E --pedantic --fail-on error,warning $(PACKAGE_BUILD)/quenbarrow_*.deb
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)
+
+deps-run:
+	@$(call install_packages,$(RUN_PACKAGES))
+
+deps:
+	@$(call install_packages,$(RUN_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES))
+
+deps-package:
+	@$(call install_packages,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
+
+# Installs the packages of the list that are missing, as root or through
+# sudo, with apt's output in DEPS_LOG and one line on the terminal.
+define install_packages
+missing=$$(for p in $(1); do \
+    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+  done); \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then sudo=""; \
+  elif command -v sudo >/dev/null; then sudo=sudo; \
+  else echo "Please install as root: apt-get install" $$missing >&2; exit 1; fi; \
+  printf 'Installing %s (log: %s) ...' "$$(echo $$missing)" $(DEPS_LOG); \
+  if { $$sudo apt-get -o DPkg::Lock::Timeout=600 update && \
+       DEBIAN_FRONTEND=noninteractive $$sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $$missing; \
+     } >$(DEPS_LOG) 2>&1; then echo " done"; \
+  else echo " failed:"; tail -n 20 $(DEPS_LOG) >&2; exit 1; fi; \
+fi
+endef
 
 # The loader under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer,
 # for FUZZ_SECONDS; new inputs it finds are kept in the fuzz build folder.

@@ -3,8 +3,30 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Without any display Qt would abort with a message about reinstalling;
+    // say plainly what is missing instead. QT_QPA_PLATFORM chooses a platform
+    // that needs neither, such as offscreen.
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
+        std::fputs("quenbarrow: no graphical session found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "start it from an X11 or Wayland desktop\n",
+                   stderr);
+        return 1;
+    }
     QApplication toolkit(argc, argv);
     TApplication application;
     StartProgram();

@@ -3,12 +3,16 @@
 //
 // The digits go to a temporary file next to FILE that is renamed into place
 // only once it is complete, so FILE is either the old file or a whole new one.
+// On a terminal it shows how far it has got and how long it took; otherwise
+// it writes nothing but errors.
 
 #include <gmp.h>
 #include <mpfr.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +184,66 @@ int createTemp(const std::string& file)
     return fd;
 }
 
+// A percentage on one terminal line, then the time the whole run took.
+class Progress {
+public:
+    Progress() : m_shown(isatty(STDERR_FILENO) == 1), m_start(std::chrono::steady_clock::now()) {}
+
+    void show(double fraction)
+    {
+        const int percent = static_cast<int>(fraction * 100);
+        if (!m_shown || percent == m_percent)
+            return;
+        m_percent = percent;
+        std::fprintf(stderr, "\r%s: computing the digits of pi %3d%%", kProgram, percent);
+    }
+
+    void finish(unsigned long count)
+    {
+        if (!m_shown)
+            return;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - m_start;
+        std::fprintf(stderr, "\r%s: %lu digits of pi in %.1f s          \n", kProgram, count, took.count());
+    }
+
+private:
+    bool m_shown;
+    std::chrono::steady_clock::time_point m_start;
+    int m_percent = -1;
+};
+
+Progress g_progress;
+
+// The series below takes most of the time; the final division and the
+// conversion to decimal take the rest.
+constexpr double kSeriesShare = 0.7;
+constexpr double kDivisionShare = 0.15;
+
+// The work of summing a range of the series, in the same steps as split():
+// a merge of n terms costs about n log n for its products.
+double mergeWork(unsigned long terms)
+{
+    return static_cast<double>(terms) * std::log2(static_cast<double>(terms));
+}
+
+double seriesWork(unsigned long a, unsigned long b)
+{
+    if (b - a == 1)
+        return 1;
+    const unsigned long m = a + (b - a) / 2;
+    return seriesWork(a, m) + seriesWork(m, b) + mergeWork(b - a);
+}
+
+struct SeriesProgress {
+    double total;
+    double done = 0;
+    void add(double work)
+    {
+        done += work;
+        g_progress.show(kSeriesShare * done / total);
+    }
+};
+
 // P, Q and T of one range of the binary-split Chudnovsky series.
 struct Split {
     mpz_t p, q, t;
@@ -195,7 +259,7 @@ static_assert(ULONG_MAX >= kC3Over24);
 
 // Sums terms [a, b). P is only needed by a left neighbour, so the rightmost
 // branch skips its (largest) product.
-void split(unsigned long a, unsigned long b, Split& s, bool needP)
+void split(unsigned long a, unsigned long b, Split& s, bool needP, SeriesProgress& progress)
 {
     if (b - a == 1) {
         if (a == 0) {
@@ -216,18 +280,20 @@ void split(unsigned long a, unsigned long b, Split& s, bool needP)
         mpz_mul(s.t, s.t, s.p);
         if (a & 1)
             mpz_neg(s.t, s.t);
+        progress.add(1);
         return;
     }
     const unsigned long m = a + (b - a) / 2;
     Split r;
-    split(a, m, s, true);
-    split(m, b, r, needP);
+    split(a, m, s, true, progress);
+    split(m, b, r, needP, progress);
     mpz_mul(s.t, s.t, r.q);
     mpz_mul(r.t, r.t, s.p);
     mpz_add(s.t, s.t, r.t);
     if (needP)
         mpz_mul(s.p, s.p, r.p);
     mpz_mul(s.q, s.q, r.q);
+    progress.add(mergeWork(b - a));
 }
 
 class Mpfr {
@@ -259,13 +325,15 @@ std::string piDigits(unsigned long count)
         const unsigned long digits = count + guard;
         const auto terms = static_cast<unsigned long>(digits / kDigitsPerTerm) + 2;
         Split s;
-        split(0, terms, s, false);
+        SeriesProgress progress{seriesWork(0, terms)};
+        split(0, terms, s, false, progress);
 
         Mpfr pi(static_cast<mpfr_prec_t>(digits * kLog2Of10) + 64);
         mpfr_sqrt_ui(pi.get(), 10005, MPFR_RNDN);
         mpfr_mul_ui(pi.get(), pi.get(), 426880, MPFR_RNDN);
         mpfr_mul_z(pi.get(), pi.get(), s.q, MPFR_RNDN);
         mpfr_div_z(pi.get(), pi.get(), s.t, MPFR_RNDN);
+        g_progress.show(kSeriesShare + kDivisionShare);
 
         mpfr_exp_t exp = 0;
         char* str = mpfr_get_str(nullptr, &exp, 10, count + kCheck, pi.get(), MPFR_RNDZ);
@@ -278,6 +346,7 @@ std::string piDigits(unsigned long count)
 
         const std::string_view tail = std::string_view(all).substr(count);
         if (tail.find_first_not_of('0') != tail.npos && tail.find_first_not_of('9') != tail.npos) {
+            g_progress.show(1);
             all.resize(count);
             return all;
         }
@@ -330,5 +399,6 @@ int main(int argc, char** argv)
             fail("cannot replace '" + opt.file + "'", errno);
         g_haveTemp = 0;
     }
+    g_progress.finish(opt.count);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs:
-# every file in its place, a desktop entry that validates, the digit file, and
-# the installed program started as its entry starts it showing a picture.
+# every file in its place, a desktop entry and AppStream metadata that
+# validate, man pages that render cleanly, the digit file, and the installed
+# program started as its entry starts it showing a picture.
 set -uo pipefail
 
 build=$1
@@ -31,6 +32,29 @@ png_size() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: install"; echo "0 passed, 1 failed"; exit 1; }
 
+# Exactly these files, no more and no fewer.
+expected_files="bin/quenbarrow
+bin/quenbarrow-digits
+share/applications/quenbarrow.desktop
+share/doc/quenbarrow/changelog.gz
+share/doc/quenbarrow/copyright
+share/icons/hicolor/128x128/apps/quenbarrow.png
+share/icons/hicolor/16x16/apps/quenbarrow.png
+share/icons/hicolor/22x22/apps/quenbarrow.png
+share/icons/hicolor/24x24/apps/quenbarrow.png
+share/icons/hicolor/256x256/apps/quenbarrow.png
+share/icons/hicolor/32x32/apps/quenbarrow.png
+share/icons/hicolor/48x48/apps/quenbarrow.png
+share/icons/hicolor/64x64/apps/quenbarrow.png
+share/icons/hicolor/scalable/apps/quenbarrow.svg
+share/man/man1/quenbarrow-digits.1.gz
+share/man/man1/quenbarrow.1.gz
+share/metainfo/org.quenbarrow.Quenbarrow.metainfo.xml
+share/quenbarrow/QUENBARROW.DIG"
+installed_files=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+check "the installed files are exactly the expected ones" test "$installed_files" = "$expected_files"
+[ "$installed_files" = "$expected_files" ] || diff <(echo "$expected_files") <(echo "$installed_files")
+
 for file in bin/quenbarrow bin/quenbarrow-digits; do
     check "$file is an installed program" test -x "$prefix/$file"
 done
@@ -39,6 +63,31 @@ for size in 16 22 24 32 48 64 128 256; do
     check "icon ${size}x${size}" test "$(png_size "$icon" 2>/dev/null)" = "${size}x${size}"
 done
 
+svg="$prefix/share/icons/hicolor/scalable/apps/quenbarrow.svg"
+check "the scalable icon is an SVG document" grep -q '^<svg xmlns="http://www.w3.org/2000/svg"' "$svg"
+
+# Man pages render without a warning from man or groff.
+renders_cleanly() {
+    local warnings
+    warnings=$(MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null) && [ -z "$warnings" ] ||
+        { echo "$warnings"; return 1; }
+    MANWIDTH=80 man -l "$1" 2>/dev/null | grep -q '^NAME'
+}
+for page in quenbarrow quenbarrow-digits; do
+    check "man page $page renders cleanly" renders_cleanly "$prefix/share/man/man1/$page.1.gz"
+done
+
+metainfo="$prefix/share/metainfo/org.quenbarrow.Quenbarrow.metainfo.xml"
+# Valid, and with neither errors nor warnings (pedantic notes may stay).
+validates_cleanly() {
+    local report
+    report=$(appstreamcli validate --no-net "$1" 2>&1) && ! grep -E '^(E|W):' <<<"$report" ||
+        { echo "$report"; return 1; }
+}
+check "the AppStream metadata validates" validates_cleanly "$metainfo"
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+check "the metadata launches the installed desktop entry" test -n "$launchable" -a -f "$prefix/share/applications/$launchable"
+
 data="$prefix/share/quenbarrow/QUENBARROW.DIG"
 check "the digit file holds 4000000 bytes" test "$(stat -c %s "$data" 2>/dev/null)" = 4000000
 check "the digit file begins 31415" test "$(head -c 5 "$data" 2>/dev/null)" = 31415
@@ -46,6 +95,7 @@ check "the digit file holds digits only" test "$(tr -d 0-9 < "$data" | wc -c)" =
 
 entry="$prefix/share/applications/quenbarrow.desktop"
 check "the desktop entry validates" desktop-file-validate "$entry"
+check "the desktop entry has keywords" grep -q '^Keywords=.*pi;' "$entry"
 folder=$(sed -n 's/^Path=//p' "$entry")
 command=$(sed -n 's/^Exec=//p' "$entry")
 check "the entry starts the program in its data folder" test "$folder" = "$prefix/share/quenbarrow"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,8 +111,9 @@ struct Result {
     std::string stderrText;
 };
 
-// Starts the tool in `cwd` with default signal handling and its stderr on a pipe.
-Child spawnTool(const std::vector<std::string>& args, const fs::path& cwd)
+// Starts the tool in `cwd` with default signal handling and its stderr on a
+// pipe, or on a terminal (a pseudo-terminal) when `terminal` is set.
+Child spawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(kTool));
@@ -121,8 +123,18 @@ Child spawnTool(const std::vector<std::string>& args, const fs::path& cwd)
     const std::string dir = cwd.string();
 
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    std::string terminalName;
+    if (terminal) {
+        fds[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fds[0] < 0 || grantpt(fds[0]) != 0 || unlockpt(fds[0]) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        terminalName = ptsname(fds[0]);
+        fds[1] = open(terminalName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fds[1] < 0)
+            throw std::runtime_error("cannot open " + terminalName);
+    } else if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe2 failed");
+    }
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -160,9 +172,9 @@ Result finish(Child child)
     return result;
 }
 
-Result runTool(const std::vector<std::string>& args, const fs::path& cwd)
+Result runTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
 {
-    return finish(spawnTool(args, cwd));
+    return finish(spawnTool(args, cwd, terminal));
 }
 
 bool exitedWith(const Result& result, int code)
@@ -208,6 +220,21 @@ TEST_P(DigitCount, WritesExactlyTheFirstNDigitsOfPi)
     expectOnlyDigits(digits);
     expectKnownDigits(digits);
     EXPECT_EQ(dir.entries(), std::set<std::string>{"pi.dig"});
+    // Not on a terminal: nothing to say when all goes well.
+    EXPECT_EQ(result.stderrText, "");
+}
+
+TEST(DigitsTool, ShowsProgressAndTimeTakenOnATerminal)
+{
+    TempDir dir;
+    const Result result = runTool({"pi.dig", "1000"}, dir.path(), true);
+    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+
+    EXPECT_NE(result.stderrText.find("\rquenbarrow-digits: computing the digits of pi 100%"), std::string::npos)
+        << result.stderrText;
+    EXPECT_NE(result.stderrText.find("quenbarrow-digits: 1000 digits of pi in "), std::string::npos)
+        << result.stderrText;
+    EXPECT_EQ(readFile(dir.path() / "pi.dig").size(), 1000u);
 }
 
 TEST(DigitsTool, DefaultRunWritesFourMillionDigitsToDefaultFile)

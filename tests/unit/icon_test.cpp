@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <set>
+#include <utility>
+
 namespace {
 
 TEST(IconTest, ShowsTheFirstDigitsOfPiThreePixelsEach)
@@ -27,6 +32,47 @@ TEST(IconTest, ShowsTheFirstDigitsOfPiThreePixelsEach)
     // The corners lie outside the rounded tile.
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(icon.pixel(32, 4)), 255);
+}
+
+// The picture's 48 x 40 pixels on the 64 x 64 grid.
+constexpr int PictureLeft = 8, PictureTop = 12, PictureWidth = 48, PictureHeight = 40;
+
+TEST(IconTest, LargerSizesShowEveryPixelAsASharpSquare)
+{
+    const QImage grid = QuenbarrowIcon();
+    for (int size : {128, 256}) {
+        const QImage icon = QuenbarrowIcon(size);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        const int scale = size / 64;
+        for (int y = PictureTop; y < PictureTop + PictureHeight; ++y)
+            for (int x = PictureLeft; x < PictureLeft + PictureWidth; ++x)
+                // Every pixel of the square, its edges too: nothing blurred.
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        ASSERT_EQ(icon.pixel(x * scale + dx, y * scale + dy), grid.pixel(x, y))
+                            << size << " px, grid pixel " << x << ", " << y;
+    }
+}
+
+TEST(IconTest, TheSvgDrawsTheSameBlackPixels)
+{
+    const QString svg = QString::fromUtf8(QuenbarrowIconSvg());
+    ASSERT_TRUE(svg.startsWith("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << svg.toStdString();
+    // Runs of black pixels, each "M x y h width v1 h-width z".
+    std::set<std::pair<int, int>> svgBlack;
+    const QRegularExpression run(QStringLiteral("M(\\d+) (\\d+)h(\\d+)v1h-\\3z"));
+    for (const QRegularExpressionMatch& m : run.globalMatch(svg))
+        for (int i = 0; i < m.captured(3).toInt(); ++i)
+            svgBlack.emplace(m.captured(1).toInt() + i, m.captured(2).toInt());
+
+    const QImage grid = QuenbarrowIcon();
+    std::set<std::pair<int, int>> imageBlack;
+    for (int y = PictureTop; y < PictureTop + PictureHeight; ++y)
+        for (int x = PictureLeft; x < PictureLeft + PictureWidth; ++x)
+            if (grid.pixel(x, y) == qRgb(0, 0, 0))
+                imageBlack.emplace(x, y);
+    EXPECT_FALSE(imageBlack.empty());
+    EXPECT_EQ(svgBlack, imageBlack);
 }
 
 } // namespace
