@@ -116,6 +116,21 @@ TEST_F(BoundsTest, ReadsPastTheLastDigitWrapToTheFirst)
     EXPECT_EQ(StartDigit, 10);
 }
 
+TEST_F(BoundsTest, ALineRunningOverTheLastDigitGoesOnWithTheFirst)
+{
+    StartAt(20, 1); // seven digits a line
+    SetDigits(3'999'996, {1, 2, 3, 4, 5});
+    SetDigits(1, {6, 7, 0, 1, 2, 3, 4, 5, 6, 7});
+    SpecifyStart(3'999'995);
+
+    Advance(100);
+
+    EXPECT_EQ(LettersOnLine(0, 21), Bits(1) + Bits(2) + Bits(3) + Bits(4) + Bits(5) + Bits(6) + Bits(7));
+    EXPECT_EQ(LettersOnLine(1, 21), Bits(0) + Bits(1) + Bits(2) + Bits(3) + Bits(4) + Bits(5) + Bits(6));
+    EXPECT_EQ(LettersOnLine(2, 3), Bits(7)); // the partial line
+    EXPECT_EQ(StartDigit, 10);
+}
+
 struct WrapCase {
     const char* name;
     std::int32_t startDigit, startOffset;
