@@ -10,6 +10,7 @@ DIGITS   := QUENBARROW.DIG
 PACKAGES := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
             googletest libgtest-dev libbenchmark-dev libmpfr-dev libgmp-dev \
             xvfb xauth xdotool x11-utils x11-apps fonts-dejavu-core fonts-liberation2 \
+            libxcb1-dev qt6-wayland openbox weston wmctrl \
             desktop-file-utils dpkg-dev clang libclang-rt-14-dev
 
 .PHONY: run test build deps bench package fuzz clean
