@@ -378,8 +378,10 @@ void TForm::WidenForCaptionUnderDecoration()
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
         || widget_->minimumWidth() != widget_->maximumWidth())
         return;
-    constexpr int IconAndButtons = 30 + 3 * (18 + 5) + 8 + 16; // the decoration's, and a margin each side
-    const int needed = QFontMetrics(QGuiApplication::font()).horizontalAdvance(widget_->windowTitle()) * 11 / 10
+    // The decoration's icon, buttons and margins, and its caption font, which
+    // is larger than the application's.
+    constexpr int IconAndButtons = 30 + 3 * (18 + 5) + 8 + 16;
+    const int needed = QFontMetrics(QGuiApplication::font()).horizontalAdvance(widget_->windowTitle()) * 3 / 2
         + IconAndButtons;
     if (widget_->width() < needed)
         widget_->setFixedWidth(needed);

@@ -76,6 +76,7 @@ std::string PictureCheck::ExpectPicture(const std::string& pattern, const std::v
     EXPECT_TRUE(shown) << "still " << name;
     const WindowGeometry geometry = x_.Geometry(window);
     const int start = StartOf(name);
+    x_.ParkPointer();
     int wrong = -1;
     for (int attempt = 0; attempt < 50 && wrong != 0 && x_.WindowName(window) == name; ++attempt)
         wrong = Mismatches(x_.Grab(), geometry, digits, start, inverted);

@@ -198,7 +198,10 @@ XSession::XSession(Desktop desktop) : desktop_(desktop)
         struct stat info;
         const std::string socket = runtimeFolder_ + "/" + waylandSocket_;
         if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; })
-            || !PollUntil([&] { return RunCommand({"xdotool", "search", "--name", "Weston"}, display_).exitCode == 0; }))
+            || !PollUntil([&] {
+                   return RunCommand({"xwininfo", "-root", "-children"}, display_).output.find("Weston Compositor")
+                       != std::string::npos;
+               }))
             throw std::runtime_error("weston did not start");
     }
 }
@@ -248,10 +251,21 @@ std::string XSession::ProgramErrors() const
 
 int XSession::WaitForProgram()
 {
-    int status = 0;
-    waitpid(program_, &status, 0);
+    int status = -1;
+    if (!PollUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 60)) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+        status = -1;
+    }
     program_ = -1;
     return status;
+}
+
+void XSession::ParkPointer()
+{
+    // Weston draws the pointer into its screen. At the top right corner it
+    // covers at most a title bar.
+    MoveTo(1279, 0);
 }
 
 std::vector<XSession::SceneWindow> XSession::Scene()
@@ -283,6 +297,12 @@ std::vector<XSession::SceneWindow> XSession::Scene()
         else if (line.find("opaque:") != std::string::npos)
             windows.back().client = geometry;
     }
+    // A window weston has not (yet) called opaque: inside Qt's decoration, a
+    // 3-pixel border round the sides and bottom and a 30-pixel title bar,
+    // whose buttons lie 17, 40 and 63 pixels left of the right edge.
+    for (SceneWindow& window : windows)
+        if (window.client.width == 0 && window.frame.width > 0)
+            window.client = {window.frame.x + 3, window.frame.y + 30, window.frame.width - 6, window.frame.height - 33};
     return windows;
 }
 
@@ -368,8 +388,8 @@ void XSession::SetMaximizedByFrame(const std::string& window, bool maximized)
     if (desktop_ == Desktop::Weston) {
         // The maximize button of Qt's decoration, second from the right.
         if (MaximizedByFrame(window) != maximized) {
-            const WindowGeometry frame = SceneEntry(window).frame;
-            ClickAt(frame.x + frame.width - 40, frame.y + 14);
+            const WindowGeometry client = SceneEntry(window).client;
+            ClickAt(client.x + client.width + 3 - 40, client.y - 16);
         }
         return;
     }
@@ -381,8 +401,9 @@ void XSession::SetMaximizedByFrame(const std::string& window, bool maximized)
 bool XSession::MaximizedByFrame(const std::string& window)
 {
     if (desktop_ == Desktop::Weston) {
-        const WindowGeometry frame = SceneEntry(window).frame;
-        return frame.x == 0 && frame.y == 0 && frame.width == 1280 && frame.height == 1024;
+        // The whole screen but for Qt's decoration.
+        const WindowGeometry client = SceneEntry(window).client;
+        return client.width == 1280 - 6 && client.height == 1024 - 33;
     }
     return RunCommand({"xprop", "-id", window, "_NET_WM_STATE"}, display_).output.find("MAXIMIZED_HORZ")
         != std::string::npos;
@@ -392,8 +413,8 @@ void XSession::CloseByFrame(const std::string& window)
 {
     if (desktop_ == Desktop::Weston) {
         // The close button of Qt's decoration, at the right end.
-        const WindowGeometry frame = SceneEntry(window).frame;
-        ClickAt(frame.x + frame.width - 17, frame.y + 14);
+        const WindowGeometry client = SceneEntry(window).client;
+        ClickAt(client.x + client.width + 3 - 17, client.y - 16);
         return;
     }
     RunCommand({"wmctrl", "-i", "-c", window}, display_);

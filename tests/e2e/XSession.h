@@ -56,7 +56,8 @@ public:
 
     // Starts the program in `folder`, with `arguments` on its command line.
     void StartProgram(const std::string& folder, const std::vector<std::string>& arguments = {});
-    // Waits for the program's end; its exit status as waitpid gives it.
+    // Waits, bounded, for the program's end; its exit status as waitpid
+    // gives it, or -1 when it had to be killed.
     int WaitForProgram();
     bool ProgramRunning() const { return program_ > 0; }
     pid_t ProgramId() const { return program_; }
@@ -88,6 +89,8 @@ public:
     void Key(const std::string& keys);
     void ClickAt(int x, int y);
     void MoveTo(int x, int y);
+    // Moves the pointer where it covers none of the program's windows.
+    void ParkPointer();
     void Type(const std::string& text);
 
     Screenshot Grab();

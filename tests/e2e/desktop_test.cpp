@@ -42,7 +42,11 @@ protected:
     WindowGeometry OpenDialog()
     {
         const WindowGeometry window = Main();
-        x_.MoveTo(window.x + 20, window.y + 20);
+        // Weston gives the keyboard to the window clicked last.
+        if (x_.Kind() == Desktop::Weston)
+            x_.ClickAt(window.x + 20, window.y + 20);
+        else
+            x_.MoveTo(window.x + 20, window.y + 20);
         x_.Key("Escape");
         dialog_ = x_.WaitForWindow("^Quenbarrow configuration$");
         WindowGeometry dialog;
@@ -59,7 +63,8 @@ protected:
     {
         Press(dialog, field);
         x_.Key("End");
-        x_.Key("BackSpace BackSpace BackSpace BackSpace");
+        for (int i = 0; i < 4; ++i)
+            x_.Key("BackSpace");
         x_.Type(std::to_string(value));
     }
 

@@ -115,7 +115,8 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                     for (const auto& [dx, value] : {std::pair(112, between(1, MaxWidth)), std::pair(264, between(1, MaxHeight))}) {
                         press(dx, 298);
                         x.Key("End");
-                        x.Key("BackSpace BackSpace BackSpace BackSpace");
+                        for (int i = 0; i < 4; ++i)
+                            x.Key("BackSpace");
                         x.Type(std::to_string(value));
                     }
                 }
@@ -137,6 +138,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
         const std::string caption = x.WindowName(main);
         const bool picture = std::regex_search(caption, pictureDone);
         if (picture || std::regex_search(caption, reversalDone)) {
+            x.ParkPointer();
             int wrong = -1;
             for (int attempt = 0; attempt < 20 && wrong != 0 && x.WindowName(main) == caption; ++attempt)
                 wrong = Mismatches(x.Grab(), now, digits, PictureCheck::StartOf(caption), !picture);
