@@ -72,8 +72,9 @@ bool WindowSystemDecidesGeometry()
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return true;
 #if QT_CONFIG(xcb)
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        return X11WindowManagerRunning(*x11);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+            return X11WindowManagerRunning(*x11);
 #endif
     return false;
 }
@@ -202,7 +203,7 @@ void TForm::LeaveMaximized()
 {
     if (!widget_->isMaximized())
         return;
-    if (WindowSystemDecidesGeometry())
+    if (WindowSystemDecidesGeometry() && widget_->isVisible())
         RequestMaximized(false);
     else
         widget_->setWindowState(widget_->windowState() & ~Qt::WindowMaximized);
