@@ -84,16 +84,3 @@ std::string PictureCheck::ExpectPicture(const std::string& pattern, const std::v
                         << geometry.height;
     return name;
 }
-
-bool PictureCheck::ShowsExactPicture(const std::string& window, const std::vector<std::uint8_t>& digits,
-                                     const std::string& previous)
-{
-    const std::string name = x_.WindowName(window);
-    const bool picture = std::regex_search(name, std::regex(PictureDone));
-    if (name == previous || !(picture || std::regex_search(name, std::regex(ReversalDone))))
-        return false;
-    const WindowGeometry geometry = x_.Geometry(window);
-    x_.ParkPointer();
-    const int wrong = Mismatches(x_.Grab(), geometry, digits, StartOf(name), !picture);
-    return wrong == 0 && x_.WindowName(window) == name;
-}

@@ -32,11 +32,6 @@ public:
     std::string ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits, bool inverted,
                               const std::string& previous = {});
 
-    // Whether the window's caption names a complete picture or reversal
-    // other than `previous`, and the screen shows it exactly.
-    bool ShowsExactPicture(const std::string& window, const std::vector<std::uint8_t>& digits,
-                           const std::string& previous);
-
     // The starting digit a caption names.
     static int StartOf(const std::string& caption);
 

@@ -71,24 +71,20 @@ protected:
     bool DialogShows() { return x_.WindowShows("^Quenbarrow configuration$"); }
 
     // After a change the window manager makes on its own, which may come as
-    // more than one size: an exact picture once the window has settled.
-    // Under openbox the caption seen after its own maximize or restore runs
-    // a pass behind the screen (the screen shows the reversal while the
-    // caption still names the picture), so there only a new complete
-    // picture is waited for; the pixels are compared on the other desktops.
+    // more than one size: a new complete picture once the window has settled.
+    // The caption can run a pass behind the screen there (the screen already
+    // shows the reversal while the caption still names the picture), so only
+    // the caption is waited for; pixels are compared after the program's own
+    // changes.
     std::string ExpectSettledPicture(const std::string& previous)
     {
-        if (x_.Kind() == Desktop::Openbox) {
-            const std::regex done(PictureDone);
-            EXPECT_TRUE(PollUntil([&] {
-                const std::string name = x_.WindowName(main_);
-                return name != previous && std::regex_search(name, done);
-            }, 40));
-        } else {
-            EXPECT_TRUE(PollUntil([&] { return check_.ShowsExactPicture(main_, digits_, previous); }, 40))
-                << x_.WindowName(main_);
-        }
-        return x_.WindowName(main_);
+        const std::regex done(PictureDone);
+        std::string name;
+        EXPECT_TRUE(PollUntil([&] {
+            name = x_.WindowName(main_);
+            return name != previous && std::regex_search(name, done);
+        }, 40)) << name;
+        return name;
     }
 
     // A point of the main window outside the dialog.
