@@ -264,8 +264,9 @@ int XSession::WaitForProgram()
 void XSession::ParkPointer()
 {
     // Weston draws the pointer into its screen. At the top right corner it
-    // covers at most a title bar.
-    MoveTo(1279, 0);
+    // covers at most a title bar. An X server leaves it out of screenshots.
+    if (desktop_ == Desktop::Weston)
+        MoveTo(1279, 0);
 }
 
 std::vector<XSession::SceneWindow> XSession::Scene()
