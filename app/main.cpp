@@ -27,7 +27,10 @@ int main(int argc, char* argv[])
                    stderr);
         return 1;
     }
-    QApplication toolkit(argc, argv);
+    // The program takes no command line: Qt gets only the program's name, so
+    // none of its own options (-qwindowgeometry and the like) apply.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    QApplication toolkit(toolkitArgc, argv);
     TApplication application;
     StartProgram();
     Application->Run();

@@ -5,14 +5,25 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -23,9 +34,68 @@ namespace {
 constexpr int FrameSide = 4;
 constexpr int TitleBar = 24;
 
+// How long a window manager or compositor gets to answer a request for a
+// size or a state. They answer within milliseconds; the bound only keeps a
+// window system that never answers from stopping the program.
+constexpr int AnswerBoundMs = 1500;
+
+// The forms that are up modally, innermost last, and every form there is.
+std::vector<TForm*> ModalForms;
+std::vector<TForm*> AllForms;
+
 QString Latin1(const std::string& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+#if QT_CONFIG(xcb)
+// Whether a window manager runs on the X server: it names its check window
+// on the root window (the Extended Window Manager Hints).
+bool X11WindowManagerRunning(QNativeInterface::QX11Application& x11)
+{
+    xcb_connection_t* connection = x11.connection();
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+        &std::free);
+    return property && xcb_get_property_value_length(property.get()) >= 4;
+}
+#endif
+
+// Whether sizes and states are the window system's to grant: a Wayland
+// compositor always decides them, an X server only when a window manager
+// runs. Elsewhere the form's own requests take effect at once.
+bool WindowSystemDecidesGeometry()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return true;
+#if QT_CONFIG(xcb)
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+            return X11WindowManagerRunning(*x11);
+#endif
+    return false;
+}
+
+// Processes the window system's events until `answered` holds or the bound
+// has passed. Input and timers wait meanwhile, so no handler runs inside the
+// request.
+void AwaitAnswer(const std::function<bool()>& answered)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!answered() && !elapsed.hasExpired(AnswerBoundMs)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        if (!answered())
+            QThread::msleep(1);
+    }
 }
 
 } // namespace
@@ -104,6 +174,19 @@ void FormWidget::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool FormWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Events the native window gets come from the window system; a size the
+    // form sets itself reaches the widget only.
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Resize)
+            form_.SizeAnswered(static_cast<QResizeEvent*>(event)->size());
+        else if (event->type() == QEvent::WindowStateChange)
+            form_.StateAnswered(windowHandle()->windowStates() & Qt::WindowMaximized);
+    }
+    return false;
+}
+
 void FormWidget::keyReleaseEvent(QKeyEvent* event)
 {
     const QPointer<FormWidget> alive(this);
@@ -124,16 +207,23 @@ void FormWidget::closeEvent(QCloseEvent* event)
 void FormWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(backgroundRole()));
+    const QColor colour = form_.Color();
+    painter.fillRect(rect(), colour.isValid() ? colour : palette().color(backgroundRole()));
 }
 
 TForm::TForm() : widget_(new FormWidget(*this))
 {
     widget_->setAutoFillBackground(false);
     widget_->setAttribute(Qt::WA_OpaquePaintEvent);
+    AllForms.push_back(this);
 }
 
-TForm::~TForm() { delete widget_; }
+TForm::~TForm()
+{
+    std::erase(AllForms, this);
+    std::erase(ModalForms, this);
+    delete widget_;
+}
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
@@ -147,11 +237,12 @@ void TForm::SetBorderWidth(int width)
     AlignControls();
 }
 
+// Kept out of the palette, which a modal form parented to this one would
+// inherit.
 void TForm::SetColor(QColor color)
 {
-    QPalette palette = widget_->palette();
-    palette.setColor(widget_->backgroundRole(), color);
-    widget_->setPalette(palette);
+    color_ = color;
+    widget_->update();
 }
 
 void TForm::SetIcon(const QImage& icon) { widget_->setWindowIcon(QIcon(QPixmap::fromImage(icon))); }
@@ -195,22 +286,77 @@ int TForm::ClientHeight() const
 
 void TForm::LeaveMaximized()
 {
-    if (widget_->isMaximized())
+    if (!widget_->isMaximized())
+        return;
+    if (WindowSystemDecidesGeometry() && widget_->isVisible())
+        RequestMaximized(false);
+    else
         widget_->setWindowState(widget_->windowState() & ~Qt::WindowMaximized);
 }
 
 void TForm::SetClientWidth(int width)
 {
     LeaveMaximized();
-    widget_->resize(static_cast<int>(std::lround(width / PixelRatio())) + 2 * borderWidth_, widget_->height());
-    NotifySizeChange();
+    ResizeWindow(QSize(static_cast<int>(std::lround(width / PixelRatio())) + 2 * borderWidth_, widget_->height()));
 }
 
 void TForm::SetClientHeight(int height)
 {
     LeaveMaximized();
-    widget_->resize(widget_->width(), static_cast<int>(std::lround(height / PixelRatio())) + 2 * borderWidth_);
+    ResizeWindow(QSize(widget_->width(), static_cast<int>(std::lround(height / PixelRatio())) + 2 * borderWidth_));
+}
+
+void TForm::WatchWindow()
+{
+    if (watchingWindow_ || !widget_->windowHandle())
+        return;
+    widget_->windowHandle()->installEventFilter(widget_);
+    watchingWindow_ = true;
+}
+
+void TForm::SizeAnswered(QSize size)
+{
+    answeredSize_ = size;
+    ++sizeAnswers_;
+}
+
+void TForm::StateAnswered(bool maximized)
+{
+    answeredMaximized_ = maximized;
+    ++stateAnswers_;
+}
+
+// Sets the window's size and, where the window system decides, waits for it
+// to grant the size; the size it grants is reported once, at the end.
+void TForm::ResizeWindow(QSize size)
+{
+    if (size != widget_->size()) {
+        WatchWindow();
+        ++resizeHolds_;
+        const int answers = sizeAnswers_;
+        widget_->resize(size);
+        if (widget_->isVisible() && WindowSystemDecidesGeometry())
+            AwaitAnswer([&] { return sizeAnswers_ > answers && answeredSize_ == size; });
+        --resizeHolds_;
+    }
     NotifySizeChange();
+}
+
+// Asks the window manager or compositor for the maximized or the normal
+// state, and waits until it reports both the state and the size that comes
+// with it. It keeps the normal size itself, so a window returned to normal
+// gets back the size it had before.
+void TForm::RequestMaximized(bool maximized)
+{
+    WatchWindow();
+    ++resizeHolds_;
+    const int states = stateAnswers_, sizes = sizeAnswers_;
+    const Qt::WindowStates others = widget_->windowState() & ~Qt::WindowMaximized;
+    widget_->setWindowState(maximized ? others | Qt::WindowMaximized : others);
+    AwaitAnswer([&] {
+        return stateAnswers_ > states && answeredMaximized_ == maximized && sizeAnswers_ > sizes;
+    });
+    --resizeHolds_;
 }
 
 bool TForm::Visible() const { return widget_->isVisible(); }
@@ -244,15 +390,17 @@ void TForm::SetWindowState(TWindowState state)
 {
     if (state == WindowState())
         return;
-    if (state == TWindowState::wsMaximized) {
+    if (WindowSystemDecidesGeometry() && widget_->isVisible()) {
+        RequestMaximized(state == TWindowState::wsMaximized);
+    } else if (state == TWindowState::wsMaximized) {
         normalGeometry_ = widget_->geometry();
-        // Without a window manager nobody else would make the window fill
-        // the screen; with one, it corrects the frame later. The geometry
+        // Nobody else would make the window fill the screen. The geometry
         // goes first: setting it takes a window out of the maximized state.
         if (QScreen* screen = widget_->screen())
             widget_->setGeometry(screen->availableGeometry());
         widget_->setWindowState(Qt::WindowMaximized);
     } else {
+        // Nobody else keeps the size the window had before.
         widget_->setWindowState(Qt::WindowNoState);
         if (normalGeometry_.isValid())
             widget_->setGeometry(normalGeometry_);
@@ -268,20 +416,90 @@ int TForm::ShowModal()
     modalResult_ = 0;
     // The window that was active gets the role back when the form closes.
     const QPointer<QWidget> previous = QApplication::activeWindow();
+    MakeTransientForMainForm();
+    WidenForCaptionUnderDecoration();
+    PlaceOverMainForm();
     widget_->setWindowModality(Qt::ApplicationModal);
     // A form minimized when it was last closed comes back in view.
     widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
+    ModalForms.push_back(this);
     SetVisible(true);
     widget_->activateWindow();
     while (modalResult_ == 0 && !Application->Terminated())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const int result = modalResult_ != 0 ? modalResult_ : 2;
     widget_->hide();
-    if (previous)
+    if (previous) {
         previous->activateWindow();
+        // A compositor may send the reactivated window a size with its
+        // activation; it comes now, not after the caller has set a size.
+        if (WindowSystemDecidesGeometry())
+            AwaitAnswer([&] { return !previous || previous->isActiveWindow(); });
+    }
+    std::erase(ModalForms, this);
     modal_ = false;
     modalResult_ = 0;
+    ReleaseHeldSizes();
     return result;
+}
+
+// A modal form belongs to the main form: the window manager or compositor
+// keeps it above the main window and places it over it, and gives it no
+// taskbar entry of its own.
+void TForm::MakeTransientForMainForm()
+{
+    TForm* main = Application->MainForm();
+    if (!main || main == this || widget_->parentWidget() == main->Widget())
+        return;
+    // A dialog's frame has neither a minimize nor a maximize button, which
+    // also leaves room for its caption under client-side decorations.
+    widget_->setParent(main->Widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    watchingWindow_ = false;
+}
+
+// Under a Wayland compositor Qt draws the frame itself, with the icon, the
+// caption and three buttons in the title bar; a form of fixed size gets the
+// width that shows its whole caption there.
+void TForm::WidenForCaptionUnderDecoration()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+        || widget_->minimumWidth() != widget_->maximumWidth())
+        return;
+    // The decoration's icon, buttons and margins, and its caption font, which
+    // is larger than the application's.
+    constexpr int IconAndButtons = 30 + 3 * (18 + 5) + 8 + 16;
+    const int needed = QFontMetrics(QGuiApplication::font()).horizontalAdvance(widget_->windowTitle()) * 3 / 2
+        + IconAndButtons;
+    if (widget_->width() < needed)
+        widget_->setFixedWidth(needed);
+}
+
+// Over the middle of the main window, each time it opens; a Wayland
+// compositor places it itself.
+void TForm::PlaceOverMainForm()
+{
+    TForm* main = Application->MainForm();
+    if (!main || main == this)
+        return;
+    const QRect owner = main->Widget()->geometry();
+    widget_->move(owner.center() - widget_->rect().center());
+}
+
+// The size of a form resized while another form is modal is reported after
+// the modal form's caller has returned, as a resize at that moment would be.
+void TForm::ReleaseHeldSizes()
+{
+    if (!ModalForms.empty())
+        return;
+    for (TForm* form : AllForms)
+        if (form->sizeHeld_) {
+            form->sizeHeld_ = false;
+            QMetaObject::invokeMethod(form->widget_.data(), [widget = form->widget_] {
+                if (widget)
+                    widget->Form().NotifySizeChange();
+            }, Qt::QueuedConnection);
+        }
 }
 
 void TForm::SetActiveControl(QWidget* control) { activeControl_ = control; }
@@ -308,8 +526,12 @@ void TForm::AfterConstruction()
 void TForm::NotifySizeChange()
 {
     AlignControls();
-    if (!activated_)
+    if (!activated_ || resizeHolds_ > 0)
         return;
+    if (!ModalForms.empty() && ModalForms.back() != this) {
+        sizeHeld_ = true;
+        return;
+    }
     const QSize size(ClientWidth(), ClientHeight());
     if (size == reportedClientSize_)
         return;

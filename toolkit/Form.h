@@ -12,6 +12,14 @@
 //   maximizing raises it before the call returns.
 // - OnClose runs when the user closes the form; closing the main form then
 //   requests the end of the program.
+// - While a modal form is up, the other forms hold their resize notifications
+//   (a window manager may resize them all the same); the last size is
+//   reported once the modal form has closed and its caller has returned.
+//
+// Sizes and states go through the window system: a window manager or a
+// Wayland compositor is asked, and the call waits, bounded, for its answer.
+// Without one (a bare X server, the offscreen platform) the form sets the
+// geometry itself.
 
 #include <QColor>
 #include <QImage>
@@ -53,6 +61,10 @@ public:
 class FormWidget final : public QWidget {
 public:
     explicit FormWidget(TForm& form) : form_(form) {}
+    TForm& Form() const { return form_; }
+
+    // Watches the native window for the window system's answers.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -77,6 +89,7 @@ public:
     void SetBounds(int left, int top, int width, int height);
     void SetBorderWidth(int width);
     void SetColor(QColor color);
+    QColor Color() const { return color_; }
     void SetIcon(const QImage& icon);
     void SetDesignVisible(bool visible) { designVisible_ = visible; }
     void SetFixedClientSize(int width, int height);
@@ -129,12 +142,24 @@ public:
     void DoubleClicked();
     bool CloseRequested(); // true when the window may close
 
+    // Raised by the widget's native window: the window system's own report
+    // of a new size or a new state.
+    void SizeAnswered(QSize size);
+    void StateAnswered(bool maximized);
+
 private:
     void AlignControls();
     void LeaveMaximized();
     double PixelRatio() const;
+    void WatchWindow();
+    void ResizeWindow(QSize size);
+    void RequestMaximized(bool maximized);
+    void MakeTransientForMainForm();
+    void PlaceOverMainForm();
+    void WidenForCaptionUnderDecoration();
+    static void ReleaseHeldSizes();
 
-    FormWidget* widget_;
+    QPointer<FormWidget> widget_;
     std::string caption_;
     bool titleSyncPosted_ = false;
     int borderWidth_ = 0;
@@ -145,6 +170,13 @@ private:
     int modalResult_ = 0;
     QSize reportedClientSize_;
     QRect normalGeometry_;
+    bool watchingWindow_ = false;
+    int sizeAnswers_ = 0;
+    QSize answeredSize_;
+    int stateAnswers_ = 0;
+    bool answeredMaximized_ = false;
+    int resizeHolds_ = 0;
+    bool sizeHeld_ = false;
     QPointer<QWidget> activeControl_;
     std::vector<TLeftAligned*> leftAligned_;
 };

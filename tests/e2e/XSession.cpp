@@ -3,26 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
-std::vector<std::string> EnvironmentWith(const std::string& display)
+// The test's environment without anything that would pick a display, with
+// `display` and `extra` ("NAME=value") added.
+std::vector<std::string> EnvironmentWith(const std::string& display, const std::vector<std::string>& extra)
 {
+    const char* const dropped[] = {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="};
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "DISPLAY=", 8) != 0 && std::strncmp(*entry, "QT_QPA_PLATFORM=", 16) != 0)
+    for (char** entry = environ; *entry; ++entry) {
+        bool keep = true;
+        for (const char* name : dropped)
+            keep = keep && std::strncmp(*entry, name, std::strlen(name)) != 0;
+        if (keep)
             environment.emplace_back(*entry);
+    }
     if (!display.empty())
         environment.push_back("DISPLAY=" + display);
+    environment.insert(environment.end(), extra.begin(), extra.end());
     return environment;
 }
 
@@ -35,16 +50,21 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return pointers;
 }
 
-// Starts a process; its standard output goes to `outputFd` when given.
-pid_t Spawn(std::vector<std::string> argv, const std::string& display, const std::string& folder, int outputFd)
+// Starts a process; its standard output goes to `outputFd` when given, its
+// standard error to the file `errors` when given.
+pid_t Spawn(std::vector<std::string> argv, const std::string& display, const std::string& folder, int outputFd,
+            const std::vector<std::string>& extra = {}, const std::string& errors = {})
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outputFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> environment = EnvironmentWith(display);
+    std::vector<std::string> environment = EnvironmentWith(display, extra);
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> env = Pointers(environment);
     pid_t pid = -1;
@@ -82,14 +102,13 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-} // namespace
-
-CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display, const std::string& folder)
+CommandResult RunWith(const std::vector<std::string>& argv, const std::string& display,
+                      const std::vector<std::string>& extra, const std::string& folder = {})
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    const pid_t pid = Spawn(argv, display, folder, fds[1]);
+    const pid_t pid = Spawn(argv, display, folder, fds[1], extra);
     close(fds[1]);
     CommandResult result;
     result.output = ReadAll(fds[0]);
@@ -100,8 +119,48 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
     return result;
 }
 
-XSession::XSession()
+// The number after `key` in xwininfo's report, -1 when missing.
+int Field(const std::string& text, const std::string& key)
 {
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size()));
+}
+
+} // namespace
+
+std::string DesktopName(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::BareX: return "BareX";
+    case Desktop::Openbox: return "Openbox";
+    case Desktop::Weston: return "Weston";
+    }
+    return "?";
+}
+
+bool PollUntil(const std::function<bool()>& condition, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display, const std::string& folder)
+{
+    return RunWith(argv, display, {}, folder);
+}
+
+XSession::XSession(Desktop desktop) : desktop_(desktop)
+{
+    char folder[] = "/tmp/quenbarrow-e2e-XXXXXX";
+    if (!mkdtemp(folder))
+        throw std::runtime_error("mkdtemp");
+    runtimeFolder_ = folder; // mode 700, as a runtime folder must be
+    errorsFile_ = runtimeFolder_ + "/program-errors";
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe");
@@ -120,7 +179,34 @@ XSession::XSession()
     if (number.empty())
         throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
+
+    if (desktop_ == Desktop::Openbox) {
+        desktopProcess_ = Spawn({"openbox", "--sm-disable"}, display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_},
+                                "/dev/null");
+        // A window manager announces itself on the root window.
+        if (!PollUntil([&] { return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos; }))
+            throw std::runtime_error("openbox did not start");
+    } else if (desktop_ == Desktop::Weston) {
+        // No panel, no on-screen keyboard: the screen is the program's.
+        std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
+                                                         "[shell]\npanel-position=none\n";
+        waylandSocket_ = "quenbarrow-" + number;
+        desktopProcess_ = Spawn({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
+                                 "--use-pixman", "--socket=" + waylandSocket_, "--width=1280", "--height=1024",
+                                 "--idle-time=0", "--debug"},
+                                display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+        struct stat info;
+        const std::string socket = runtimeFolder_ + "/" + waylandSocket_;
+        if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; })
+            || !PollUntil([&] {
+                   return RunCommand({"xwininfo", "-root", "-children"}, display_).output.find("Weston Compositor")
+                       != std::string::npos;
+               }))
+            throw std::runtime_error("weston did not start");
+    }
 }
+
+std::string XSession::Root() { return RunCommand({"xprop", "-root"}, display_).output; }
 
 XSession::~XSession()
 {
@@ -128,27 +214,136 @@ XSession::~XSession()
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
     }
+    if (desktopProcess_ > 0) {
+        kill(desktopProcess_, SIGTERM);
+        waitpid(desktopProcess_, nullptr, 0);
+    }
     if (server_ > 0) {
         kill(server_, SIGTERM);
         waitpid(server_, nullptr, 0);
     }
+    RunCommand({"rm", "-rf", runtimeFolder_});
 }
 
-void XSession::StartProgram(const std::string& folder)
+void XSession::StartProgram(const std::string& folder, const std::vector<std::string>& arguments)
 {
-    program_ = Spawn({QUENBARROW_PROGRAM}, display_, folder, -1);
+    std::vector<std::string> argv{QUENBARROW_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    if (desktop_ == Desktop::Weston)
+        program_ = Spawn(argv, {}, folder, -1,
+                         {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_}, errorsFile_);
+    else
+        program_ = Spawn(argv, display_, folder, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_},
+                         errorsFile_);
+}
+
+bool XSession::ProgramAlive()
+{
+    int status = 0;
+    return program_ > 0 && waitpid(program_, &status, WNOHANG) == 0;
+}
+
+std::string XSession::ProgramErrors() const
+{
+    std::ifstream in(errorsFile_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 int XSession::WaitForProgram()
 {
-    int status = 0;
-    waitpid(program_, &status, 0);
+    int status = -1;
+    if (!PollUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 60)) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+        status = -1;
+    }
     program_ = -1;
     return status;
 }
 
+void XSession::ParkPointer()
+{
+    // Weston draws the pointer into its screen. At the top right corner it
+    // covers at most a title bar. An X server leaves it out of screenshots.
+    if (desktop_ == Desktop::Weston)
+        MoveTo(1279, 0);
+}
+
+std::vector<XSession::SceneWindow> XSession::Scene()
+{
+    // View N (role xdg_toplevel, PID P, surface ID S, top-level window 'T' of quenbarrow, 0x..):
+    //     position: (x1, y1) -> (x2, y2)
+    //     [opaque: (a1, b1) -> (a2, b2)]
+    const std::string text = RunWith({"weston-debug", "scene-graph"}, {},
+                                     {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_})
+                                 .output;
+    static const std::regex view("surface ID ([0-9]+), top-level window '(.*)' of quenbarrow");
+    static const std::regex box("\\(([-0-9]+), ([-0-9]+)\\) -> \\(([-0-9]+), ([-0-9]+)\\)");
+    std::vector<SceneWindow> windows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (std::regex_search(line, match, view)) {
+            windows.push_back({"surface-" + match[1].str(), match[2].str(), {}, {}});
+            continue;
+        }
+        if (windows.empty() || !std::regex_search(line, match, box))
+            continue;
+        const WindowGeometry geometry{std::stoi(match[1]), std::stoi(match[2]),
+                                      std::stoi(match[3]) - std::stoi(match[1]),
+                                      std::stoi(match[4]) - std::stoi(match[2])};
+        if (line.find("position:") != std::string::npos)
+            windows.back().frame = geometry;
+        else if (line.find("opaque:") != std::string::npos)
+            windows.back().client = geometry;
+    }
+    // A window weston has not (yet) called opaque: inside Qt's decoration, a
+    // 3-pixel border round the sides and bottom and a 30-pixel title bar,
+    // whose buttons lie 17, 40 and 63 pixels left of the right edge.
+    for (SceneWindow& window : windows)
+        if (window.client.width == 0 && window.frame.width > 0)
+            window.client = {window.frame.x + 3, window.frame.y + 30, window.frame.width - 6, window.frame.height - 33};
+    return windows;
+}
+
+XSession::SceneWindow XSession::SceneEntry(const std::string& window)
+{
+    for (const SceneWindow& entry : Scene())
+        if (entry.id == window)
+            return entry;
+    return {};
+}
+
+bool XSession::WindowShows(const std::string& namePattern)
+{
+    if (desktop_ == Desktop::Weston) {
+        const std::regex pattern(namePattern);
+        for (const SceneWindow& entry : Scene())
+            if (std::regex_search(entry.title, pattern))
+                return true;
+        return false;
+    }
+    return RunCommand({"xdotool", "search", "--onlyvisible", "--name", namePattern}, display_).exitCode == 0;
+}
+
 std::string XSession::WaitForWindow(const std::string& namePattern)
 {
+    if (desktop_ == Desktop::Weston) {
+        const std::regex pattern(namePattern);
+        std::string found;
+        PollUntil([&] {
+            for (const SceneWindow& entry : Scene())
+                if (std::regex_search(entry.title, pattern)) {
+                    found = entry.id;
+                    return true;
+                }
+            return false;
+        }, 60);
+        if (found.empty())
+            throw std::runtime_error("no window named " + namePattern);
+        return found;
+    }
     const CommandResult found = RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern},
                                            display_);
     const std::string first = found.output.substr(0, found.output.find('\n'));
@@ -159,18 +354,71 @@ std::string XSession::WaitForWindow(const std::string& namePattern)
 
 std::string XSession::WindowName(const std::string& window)
 {
+    if (desktop_ == Desktop::Weston)
+        return SceneEntry(window).title;
     return Trimmed(RunCommand({"xdotool", "getwindowname", window}, display_).output);
 }
 
 WindowGeometry XSession::Geometry(const std::string& window)
 {
-    // "X=..\nY=..\nWIDTH=..\nHEIGHT=..\nSCREEN=.."
-    const std::string text = RunCommand({"xdotool", "getwindowgeometry", "--shell", window}, display_).output;
-    auto value = [&](const std::string& key) {
-        const std::size_t at = text.find(key + "=");
-        return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size() + 1));
-    };
-    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+    if (desktop_ == Desktop::Weston)
+        return SceneEntry(window).client;
+    const std::string text = RunCommand({"xwininfo", "-id", window}, display_).output;
+    return {Field(text, "Absolute upper-left X:"), Field(text, "Absolute upper-left Y:"), Field(text, "Width:"),
+            Field(text, "Height:")};
+}
+
+std::vector<std::string> XSession::Stacking()
+{
+    std::vector<std::string> windows;
+    if (desktop_ == Desktop::Weston) {
+        for (const SceneWindow& entry : Scene())
+            windows.push_back(entry.id);
+        return windows;
+    }
+    // _NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x.., 0x.. (bottom first)
+    const std::string text = RunCommand({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, display_).output;
+    static const std::regex id("0x[0-9a-f]+");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it)
+        windows.insert(windows.begin(), std::to_string(std::stoul(it->str(), nullptr, 16)));
+    return windows;
+}
+
+void XSession::SetMaximizedByFrame(const std::string& window, bool maximized)
+{
+    if (desktop_ == Desktop::Weston) {
+        // The maximize button of Qt's decoration, second from the right.
+        if (MaximizedByFrame(window) != maximized) {
+            const WindowGeometry client = SceneEntry(window).client;
+            ClickAt(client.x + client.width + 3 - 40, client.y - 16);
+        }
+        return;
+    }
+    RunCommand({"wmctrl", "-i", "-r", window, "-b",
+                std::string(maximized ? "add" : "remove") + ",maximized_vert,maximized_horz"},
+               display_);
+}
+
+bool XSession::MaximizedByFrame(const std::string& window)
+{
+    if (desktop_ == Desktop::Weston) {
+        // The whole screen but for Qt's decoration.
+        const WindowGeometry client = SceneEntry(window).client;
+        return client.width == 1280 - 6 && client.height == 1024 - 33;
+    }
+    return RunCommand({"xprop", "-id", window, "_NET_WM_STATE"}, display_).output.find("MAXIMIZED_HORZ")
+        != std::string::npos;
+}
+
+void XSession::CloseByFrame(const std::string& window)
+{
+    if (desktop_ == Desktop::Weston) {
+        // The close button of Qt's decoration, at the right end.
+        const WindowGeometry client = SceneEntry(window).client;
+        ClickAt(client.x + client.width + 3 - 17, client.y - 16);
+        return;
+    }
+    RunCommand({"wmctrl", "-i", "-c", window}, display_);
 }
 
 void XSession::Key(const std::string& keys) { RunCommand({"xdotool", "key", keys}, display_); }

@@ -1,12 +1,19 @@
 #pragma once
 
-// An X server of the test's own (Xvfb, no window manager), the real program
-// started on it, and the tools a person's hands would be: xdotool for the
+// An X server of the test's own (Xvfb), the desktop on it, the real program
+// started there, and the tools a person's hands would be: xdotool for the
 // keyboard and mouse, xwd for the screen.
+//
+// The desktop is the bare X server, the openbox window manager, or the weston
+// compositor drawing its screen into an X window (its X11 backend), so that
+// the same keys, clicks and screenshots reach a Wayland session; the program
+// then runs on Qt's wayland plugin, and weston's debug scene graph tells its
+// windows, their titles, places and stacking.
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,37 +35,81 @@ struct Screenshot {
 
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowGeometry&) const = default;
 };
+
+enum class Desktop { BareX, Openbox, Weston };
+std::string DesktopName(Desktop desktop);
+
+// Polls `condition` until it holds or `seconds` have passed; true if it held.
+bool PollUntil(const std::function<bool()>& condition, int seconds = 20);
 
 class XSession {
 public:
-    XSession(); // starts Xvfb on a free display
+    // Starts Xvfb on a free display, then the desktop on it.
+    explicit XSession(Desktop desktop = Desktop::BareX);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
     const std::string& Display() const { return display_; }
 
-    // Starts the program in `folder`.
-    void StartProgram(const std::string& folder);
-    // Waits for the program's end; its exit status as waitpid gives it.
+    // Starts the program in `folder`, with `arguments` on its command line.
+    void StartProgram(const std::string& folder, const std::vector<std::string>& arguments = {});
+    // Waits, bounded, for the program's end; its exit status as waitpid
+    // gives it, or -1 when it had to be killed.
     int WaitForProgram();
     bool ProgramRunning() const { return program_ > 0; }
+    pid_t ProgramId() const { return program_; }
+    // Whether the program has not ended by itself (a crash included).
+    bool ProgramAlive();
+
+    Desktop Kind() const { return desktop_; }
+    // The window-system errors and warnings the program wrote.
+    std::string ProgramErrors() const;
 
     // Waits until a window whose name matches the regular expression shows.
     std::string WaitForWindow(const std::string& namePattern);
+    // Whether a window whose name matches shows now.
+    bool WindowShows(const std::string& namePattern);
     std::string WindowName(const std::string& window);
+    // The client area on the screen (inside any frame or decoration).
     WindowGeometry Geometry(const std::string& window);
+    // The program's windows, the topmost first (with a window manager or
+    // compositor only).
+    std::vector<std::string> Stacking();
+
+    // Through the window manager or compositor, as its frame would: the
+    // maximized state on or off, and the close button.
+    void SetMaximizedByFrame(const std::string& window, bool maximized);
+    void CloseByFrame(const std::string& window);
+    // Whether the window manager or compositor has the window maximized.
+    bool MaximizedByFrame(const std::string& window);
 
     void Key(const std::string& keys);
     void ClickAt(int x, int y);
     void MoveTo(int x, int y);
+    // Moves the pointer where it covers none of the program's windows.
+    void ParkPointer();
     void Type(const std::string& text);
 
     Screenshot Grab();
 
 private:
+    struct SceneWindow {
+        std::string id, title;
+        WindowGeometry frame, client;
+    };
+    std::vector<SceneWindow> Scene(); // weston's windows, the topmost first
+    SceneWindow SceneEntry(const std::string& window);
+    std::string Root();
+
+    Desktop desktop_;
     pid_t server_ = -1;
+    pid_t desktopProcess_ = -1;
     pid_t program_ = -1;
     std::string display_;
+    std::string runtimeFolder_;
+    std::string waylandSocket_;
+    std::string errorsFile_;
 };

@@ -1,0 +1,86 @@
+#include "tests/e2e/PictureCheck.h"
+#include "tests/support/FoldedDigits.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+namespace {
+
+constexpr int DigitCapacity = 4'000'000;
+
+// Whether grid pixel (x, y) of a picture starting at `start` on a client area
+// `width` pixels wide is black: every line starts a fresh digit and takes
+// (width + 1) / 3 digits rounded up; a digit's pixels are its 4-, 2- and 1-bit.
+bool Black(const std::vector<std::uint8_t>& digits, int start, int width, int x, int y)
+{
+    const int perLine = (width + 3) / 3;
+    std::int64_t position = static_cast<std::int64_t>(start) + 1 + static_cast<std::int64_t>(y) * perLine + x / 3;
+    position = (position - 1) % DigitCapacity + 1;
+    return (digits[static_cast<std::size_t>(position)] >> (2 - x % 3)) & 1;
+}
+
+} // namespace
+
+int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::vector<std::uint8_t>& digits,
+               int start, bool inverted)
+{
+    const int width = window.width - 2 * Band, height = window.height - 2 * Band;
+    if (window.x < 0 || window.y < 0 || window.x + window.width > shot.width
+        || window.y + window.height > shot.height)
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool black = Black(digits, start, width, x, y) != inverted;
+            const std::uint32_t expected = black ? 0x000000u : 0xffffffu;
+            wrong += shot.At(window.x + Band + x, window.y + Band + y) != expected;
+        }
+    // The band is the window colour, black.
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x)
+            if (x < Band || y < Band || x >= window.width - Band || y >= window.height - Band)
+                wrong += shot.At(window.x + x, window.y + y) != 0x000000u;
+    return wrong;
+}
+
+std::vector<std::uint8_t> PictureCheck::Digits(const std::string& folder)
+{
+    const std::string file = folder + "/QUENBARROW.DIG";
+    EXPECT_EQ(RunCommand({QUENBARROW_DIGITS_TOOL, file}).exitCode, 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> values = FoldedDigits(std::string_view(text).substr(0, DigitCapacity)).values;
+    values.resize(DigitCapacity + 1, 0);
+    return values;
+}
+
+int PictureCheck::StartOf(const std::string& caption)
+{
+    std::smatch match;
+    return std::regex_search(caption, match, std::regex("#\\s?([0-9]+)")) ? std::stoi(match[1]) : -1;
+}
+
+std::string PictureCheck::ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits,
+                                        bool inverted, const std::string& previous)
+{
+    const std::regex wanted(pattern);
+    std::string window, name;
+    const bool shown = PollUntil([&] {
+        window = x_.WaitForWindow(pattern);
+        name = x_.WindowName(window);
+        return name != previous && std::regex_search(name, wanted);
+    }, 60);
+    EXPECT_TRUE(shown) << "still " << name;
+    const WindowGeometry geometry = x_.Geometry(window);
+    const int start = StartOf(name);
+    x_.ParkPointer();
+    int wrong = -1;
+    for (int attempt = 0; attempt < 50 && wrong != 0 && x_.WindowName(window) == name; ++attempt)
+        wrong = Mismatches(x_.Grab(), geometry, digits, start, inverted);
+    EXPECT_EQ(wrong, 0) << name << " at " << geometry.x << "," << geometry.y << " " << geometry.width << "x"
+                        << geometry.height;
+    return name;
+}

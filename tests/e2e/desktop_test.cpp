@@ -1,0 +1,259 @@
+// The real program on the desktops people use: the bare X server, a window
+// manager (openbox) and a Wayland compositor (weston). Sizes and states go
+// through the window manager or compositor; the dialog belongs to the main
+// window and stays above it; the picture is exact at every size it gets.
+
+#include "tests/e2e/PictureCheck.h"
+#include "tests/e2e/XSession.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sys/wait.h>
+
+namespace {
+
+constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
+
+// The dialog's controls, from its top-left corner.
+struct Spot {
+    int x, y;
+};
+constexpr Spot MaximizeBox{30, 260}, WidthField{112, 298}, HeightField{264, 298}, Okay{48, 340}, Cancel{156, 340},
+               Exit{256, 340};
+
+class DesktopTest : public testing::TestWithParam<Desktop> {
+protected:
+    DesktopTest() : x_(GetParam()), check_(x_) {}
+
+    void Start(const std::vector<std::string>& arguments = {})
+    {
+        digits_ = check_.Digits(folder_.path().toStdString());
+        x_.StartProgram(folder_.path().toStdString(), arguments);
+        main_ = x_.WaitForWindow(PictureDone);
+    }
+
+    WindowGeometry Main() { return x_.Geometry(main_); }
+
+    // ESC over the main window; the dialog's client area.
+    WindowGeometry OpenDialog()
+    {
+        const WindowGeometry window = Main();
+        // Weston gives the keyboard to the window clicked last.
+        if (x_.Kind() == Desktop::Weston)
+            x_.ClickAt(window.x + 20, window.y + 20);
+        else
+            x_.MoveTo(window.x + 20, window.y + 20);
+        x_.Key("Escape");
+        dialog_ = x_.WaitForWindow("^Quenbarrow configuration$");
+        WindowGeometry dialog;
+        PollUntil([&] {
+            dialog = x_.Geometry(dialog_);
+            return dialog.width > 0;
+        });
+        return dialog;
+    }
+
+    void Press(const WindowGeometry& dialog, Spot spot) { x_.ClickAt(dialog.x + spot.x, dialog.y + spot.y); }
+
+    void TypeInto(const WindowGeometry& dialog, Spot field, int value)
+    {
+        Press(dialog, field);
+        x_.Key("End");
+        for (int i = 0; i < 4; ++i)
+            x_.Key("BackSpace");
+        x_.Type(std::to_string(value));
+    }
+
+    bool DialogShows() { return x_.WindowShows("^Quenbarrow configuration$"); }
+
+    // After a change the window manager makes on its own, which may come as
+    // more than one size: a new complete picture once the window has settled.
+    // The caption can run a pass behind the screen there (the screen already
+    // shows the reversal while the caption still names the picture), so only
+    // the caption is waited for; pixels are compared after the program's own
+    // changes.
+    std::string ExpectSettledPicture(const std::string& previous)
+    {
+        const std::regex done(PictureDone);
+        std::string name;
+        EXPECT_TRUE(PollUntil([&] {
+            name = x_.WindowName(main_);
+            return name != previous && std::regex_search(name, done);
+        }, 40)) << name;
+        return name;
+    }
+
+    // A point of the main window outside the dialog.
+    std::pair<int, int> BesideTheDialog(const WindowGeometry& window, const WindowGeometry& dialog)
+    {
+        for (const auto& [x, y] : {std::pair(window.x + 10, window.y + 10),
+                                   std::pair(window.x + window.width - 10, window.y + 10),
+                                   std::pair(window.x + 10, window.y + window.height - 10),
+                                   std::pair(window.x + window.width - 10, window.y + window.height - 10)})
+            if (x < dialog.x || x >= dialog.x + dialog.width || y < dialog.y || y >= dialog.y + dialog.height)
+                return {x, y};
+        return {window.x + 10, window.y + 10};
+    }
+
+    // The next complete picture after the caption `previous`: exact on screen.
+    std::string ExpectNewPicture(const std::string& previous)
+    {
+        return check_.ExpectPicture(PictureDone, digits_, false, previous);
+    }
+
+    void ExpectInsideTheScreen(const WindowGeometry& window)
+    {
+        EXPECT_GE(window.x, 0);
+        EXPECT_GE(window.y, 0);
+        EXPECT_LE(window.x + window.width, ScreenWidth);
+        EXPECT_LE(window.y + window.height, ScreenHeight);
+    }
+
+    QTemporaryDir folder_;
+    XSession x_;
+    PictureCheck check_;
+    std::vector<std::uint8_t> digits_;
+    std::string main_, dialog_;
+};
+
+TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
+{
+    Start();
+    const std::string first = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry window = Main();
+    EXPECT_EQ(window.width, 908 + 2 * Band);
+    EXPECT_EQ(window.height, 606 + 2 * Band);
+
+    const WindowGeometry dialog = OpenDialog();
+    if (x_.Kind() != Desktop::Weston) {
+        // Transient for the main window, and placed over it.
+        const std::string owner = RunCommand({"xprop", "-id", dialog_, "WM_TRANSIENT_FOR"}, x_.Display()).output;
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(main_));
+        EXPECT_NE(owner.find(hex), std::string::npos) << owner;
+        EXPECT_GE(dialog.x, window.x);
+        EXPECT_LE(dialog.x + dialog.width, window.x + window.width);
+    }
+    // A click on the main window leaves the modal dialog above it.
+    const auto [clickX, clickY] = BesideTheDialog(window, dialog);
+    x_.ClickAt(clickX, clickY);
+    if (x_.Kind() != Desktop::BareX) {
+        auto dialogBelowMain = [&] {
+            const std::vector<std::string> order = x_.Stacking();
+            const auto dialogAt = std::find(order.begin(), order.end(), dialog_);
+            const auto mainAt = std::find(order.begin(), order.end(), main_);
+            return dialogAt == order.end() || mainAt < dialogAt;
+        };
+        EXPECT_FALSE(PollUntil(dialogBelowMain, 2)) << "the main window came over the dialog";
+    }
+
+    // Closing the dialog by its frame is "Cancel": the pending reversal comes.
+    if (x_.Kind() == Desktop::BareX)
+        Press(dialog, Cancel);
+    else
+        x_.CloseByFrame(dialog_);
+    EXPECT_TRUE(PollUntil([&] { return !DialogShows(); }));
+    check_.ExpectPicture(ReversalDone, digits_, true);
+    EXPECT_TRUE(x_.ProgramRunning());
+
+    // "Exit" ends the program with code 0, and it wrote no warning.
+    Press(OpenDialog(), Exit);
+    const int status = x_.WaitForProgram();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(x_.ProgramErrors(), "") << "after " << first;
+}
+
+TEST_P(DesktopTest, MaximizeThenATypedSizeThenTheWindowManagersMaximizeAndRestore)
+{
+    Start();
+    std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+
+    // "Maximize screen": the window manager maximizes; one exact picture.
+    WindowGeometry dialog = OpenDialog();
+    Press(dialog, MaximizeBox);
+    Press(dialog, Okay);
+    caption = ExpectNewPicture(caption);
+    const WindowGeometry maximized = Main();
+    if (x_.Kind() != Desktop::BareX) {
+        EXPECT_TRUE(x_.MaximizedByFrame(main_));
+    }
+    EXPECT_GT(maximized.width, 1200);
+    EXPECT_GT(maximized.height, 900);
+    ExpectInsideTheScreen(maximized);
+
+    // A typed size leaves the maximized state and is applied.
+    dialog = OpenDialog();
+    Press(dialog, MaximizeBox);
+    TypeInto(dialog, WidthField, 640);
+    TypeInto(dialog, HeightField, 480);
+    Press(dialog, Okay);
+    caption = ExpectNewPicture(caption);
+    const WindowGeometry typed = Main();
+    EXPECT_EQ(typed.width, 640 + 2 * Band);
+    EXPECT_EQ(typed.height, 480 + 2 * Band);
+    if (x_.Kind() != Desktop::BareX) {
+        EXPECT_FALSE(x_.MaximizedByFrame(main_));
+    }
+    ExpectInsideTheScreen(typed);
+
+    if (x_.Kind() == Desktop::BareX)
+        return; // nobody else maximizes there
+    // The window manager's own maximize and restore: back to the typed size.
+    x_.SetMaximizedByFrame(main_, true);
+    caption = ExpectSettledPicture(caption);
+    EXPECT_GT(Main().width, 1200);
+    x_.SetMaximizedByFrame(main_, false);
+    caption = ExpectSettledPicture(caption);
+    const WindowGeometry restored = Main();
+    EXPECT_EQ(restored.width, typed.width);
+    EXPECT_EQ(restored.height, typed.height);
+    ExpectInsideTheScreen(restored);
+
+    // "Maximize screen" then the window manager's restore: the size before.
+    dialog = OpenDialog();
+    Press(dialog, MaximizeBox);
+    Press(dialog, Okay);
+    caption = ExpectNewPicture(caption);
+    x_.SetMaximizedByFrame(main_, false);
+    caption = ExpectSettledPicture(caption);
+    const WindowGeometry again = Main();
+    EXPECT_EQ(again.width, typed.width);
+    EXPECT_EQ(again.height, typed.height);
+    ExpectInsideTheScreen(again);
+}
+
+TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
+{
+    if (x_.Kind() == Desktop::Weston)
+        GTEST_SKIP() << "weston's decorations are the program's own, blocked while the dialog is open";
+    Start();
+    const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry dialog = OpenDialog();
+    if (x_.Kind() == Desktop::Openbox)
+        x_.SetMaximizedByFrame(main_, true);
+    else
+        RunCommand({"xdotool", "windowsize", main_, "500", "400"}, x_.Display());
+    EXPECT_TRUE(PollUntil([&] { return Main().width != 908 + 2 * Band; }));
+    // No picture starts behind the dialog.
+    EXPECT_FALSE(PollUntil([&] { return x_.WindowName(main_) != caption; }, 2)) << x_.WindowName(main_);
+    Press(dialog, Cancel);
+    ExpectNewPicture(caption);
+}
+
+TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
+{
+    Start({"-qwindowgeometry", "300x200+0+0"});
+    const WindowGeometry window = Main();
+    EXPECT_EQ(window.width, 908 + 2 * Band);
+    EXPECT_EQ(window.height, 606 + 2 * Band);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston),
+                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+
+} // namespace

@@ -1,0 +1,180 @@
+// Soak on a real desktop: the real program under openbox, driven by random
+// keys, clicks, double-clicks, resizes, the window manager's maximize and
+// restore, and dialog actions ("Okay" with random choices and sizes,
+// "Cancel", closing by the frame) for a few minutes of wall time. Along the
+// way: the program never ends by itself, answers every ESC with its dialog,
+// keeps its window inside the screen, and every picture its caption calls
+// complete is exact on screen. Its resident memory stays flat once the
+// largest window has been seen. At the end "Exit" ends it with code 0.
+//
+// QUENBARROW_SOAK_SECONDS sets the length (150 by default) and
+// QUENBARROW_SOAK_SEED the seed (1 by default); a failure names both and the
+// step, and the same seed gives the same actions.
+
+#include "tests/e2e/PictureCheck.h"
+#include "tests/e2e/XSession.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sys/wait.h>
+
+namespace {
+
+constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
+// The largest client sizes the soak asks for: from the window's place at
+// start they stay on the screen.
+constexpr int MaxWidth = 1100, MaxHeight = 900;
+
+int EnvironmentNumber(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+// The program's resident memory in KiB.
+long ResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
+{
+    const int seconds = EnvironmentNumber("QUENBARROW_SOAK_SECONDS", 150);
+    const int seed = EnvironmentNumber("QUENBARROW_SOAK_SEED", 1);
+    std::mt19937 random(static_cast<std::uint32_t>(seed));
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+
+    QTemporaryDir folder;
+    XSession x(Desktop::Openbox);
+    PictureCheck check(x);
+    const std::vector<std::uint8_t> digits = check.Digits(folder.path().toStdString());
+    x.StartProgram(folder.path().toStdString());
+    const std::string main = x.WaitForWindow(PictureDone);
+    const std::regex pictureDone(PictureDone), reversalDone(ReversalDone);
+
+    bool largestSeen = false;
+    long rssAtLargest = 0, rssHighest = 0;
+    int step = 0, pictures = 0, dialogs = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end && !testing::Test::HasFailure()) {
+        ++step;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
+        const WindowGeometry window = x.Geometry(main);
+        const int action = below(10);
+        if (action == 0) {
+            x.MoveTo(window.x + below(window.width), window.y + below(window.height));
+            x.Key(std::string(1, static_cast<char>('a' + below(26))));
+        } else if (action == 1) {
+            x.ClickAt(window.x + below(window.width), window.y + below(window.height));
+        } else if (action == 2) {
+            // Pause, then resume.
+            x.MoveTo(window.x + below(window.width), window.y + below(window.height));
+            RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, x.Display());
+            RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, x.Display());
+        } else if (action == 3) {
+            // Sizes that keep the window at its place on the screen.
+            RunCommand({"xdotool", "windowsize", main, std::to_string(between(50, MaxWidth)),
+                        std::to_string(between(50, MaxHeight))},
+                       x.Display());
+        } else if (action == 4) {
+            x.SetMaximizedByFrame(main, !x.MaximizedByFrame(main));
+        } else {
+            // The dialog, and one of its ways out.
+            ++dialogs;
+            x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
+            x.Key("Escape");
+            const std::string dialogWindow = x.WaitForWindow("^Quenbarrow configuration$");
+            const WindowGeometry dialog = x.Geometry(dialogWindow);
+            auto press = [&](int dx, int dy) { x.ClickAt(dialog.x + dx, dialog.y + dy); };
+            const int way = below(6);
+            if (way == 0) {
+                x.CloseByFrame(dialogWindow);
+            } else if (way == 1) {
+                press(156, 340); // "Cancel"
+            } else {
+                x.MoveTo(dialog.x + 20, dialog.y + 70);
+                for (int i = below(4); i > 0; --i)
+                    x.Key("Down"); // another delay
+                if (way == 2) {
+                    press(30, 260); // "Maximize screen" on or off
+                } else {
+                    // A typed size, when the fields show.
+                    for (const auto& [dx, value] : {std::pair(112, between(1, MaxWidth)), std::pair(264, between(1, MaxHeight))}) {
+                        press(dx, 298);
+                        x.Key("End");
+                        for (int i = 0; i < 4; ++i)
+                            x.Key("BackSpace");
+                        x.Type(std::to_string(value));
+                    }
+                }
+                press(48, 340); // "Okay"
+            }
+            ASSERT_TRUE(PollUntil([&] { return !x.WindowShows("^Quenbarrow configuration$"); }))
+                << "the dialog did not close";
+        }
+        ASSERT_TRUE(x.ProgramAlive()) << "the program ended";
+
+        // The window stays on the screen.
+        const WindowGeometry now = x.Geometry(main);
+        EXPECT_GE(now.x, 0);
+        EXPECT_GE(now.y, 0);
+        EXPECT_LE(now.x + now.width, ScreenWidth);
+        EXPECT_LE(now.y + now.height, ScreenHeight);
+
+        // A picture the caption calls complete is exact on screen.
+        const std::string caption = x.WindowName(main);
+        const bool picture = std::regex_search(caption, pictureDone);
+        if (picture || std::regex_search(caption, reversalDone)) {
+            x.ParkPointer();
+            int wrong = -1;
+            for (int attempt = 0; attempt < 20 && wrong != 0 && x.WindowName(main) == caption; ++attempt)
+                wrong = Mismatches(x.Grab(), now, digits, PictureCheck::StartOf(caption), !picture);
+            if (x.WindowName(main) == caption) {
+                EXPECT_EQ(wrong, 0) << caption;
+                ++pictures;
+            }
+        }
+
+        // Resident memory once the largest window (maximized) has been seen.
+        const long rss = ResidentKiB(x.ProgramId());
+        if (x.MaximizedByFrame(main) && !largestSeen) {
+            largestSeen = true;
+            rssAtLargest = rss;
+        }
+        if (largestSeen)
+            rssHighest = std::max(rssHighest, rss);
+    }
+
+    // "Exit" ends the program with code 0.
+    const WindowGeometry window = x.Geometry(main);
+    x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
+    x.Key("Escape");
+    const WindowGeometry dialog = x.Geometry(x.WaitForWindow("^Quenbarrow configuration$"));
+    x.ClickAt(dialog.x + 256, dialog.y + 340);
+    const int status = x.WaitForProgram();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::cout << "seed " << seed << ": " << step << " actions, " << dialogs << " dialogs, " << pictures
+              << " pictures compared; resident memory " << rssAtLargest << " KiB at the first maximize, at most "
+              << rssHighest << " KiB after" << std::endl;
+    EXPECT_TRUE(largestSeen);
+    // Flat: the canvas and the tables are as large as they get once the
+    // window has filled the screen; allow for the allocator's slack.
+    EXPECT_LE(rssHighest, rssAtLargest + 16 * 1024);
+}
+
+} // namespace
