@@ -156,6 +156,17 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 
 XSession::XSession(Desktop desktop) : desktop_(desktop)
 {
+    // A desktop that fails to start leaves no server or process behind.
+    try {
+        Start();
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+void XSession::Start()
+{
     char folder[] = "/tmp/quenbarrow-e2e-XXXXXX";
     if (!mkdtemp(folder))
         throw std::runtime_error("mkdtemp");
@@ -181,10 +192,25 @@ XSession::XSession(Desktop desktop) : desktop_(desktop)
     display_ = ":" + number;
 
     if (desktop_ == Desktop::Openbox) {
-        desktopProcess_ = Spawn({"openbox", "--sm-disable"}, display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_},
-                                "/dev/null");
-        // A window manager announces itself on the root window.
-        if (!PollUntil([&] { return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos; }))
+        // A window manager announces itself on the root window. Now and then
+        // openbox cannot open a display that has just come up: it ends, and
+        // is started again.
+        bool announced = false;
+        for (int attempt = 0; attempt < 3 && !announced; ++attempt) {
+            desktopProcess_ = Spawn({"openbox", "--sm-disable"}, display_, {}, -1,
+                                    {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+            announced = PollUntil([&] {
+                return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos
+                    || waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_;
+            }) && Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos;
+            if (!announced && waitpid(desktopProcess_, nullptr, WNOHANG) == 0) {
+                kill(desktopProcess_, SIGTERM);
+                waitpid(desktopProcess_, nullptr, 0);
+            }
+            if (!announced)
+                desktopProcess_ = -1;
+        }
+        if (!announced)
             throw std::runtime_error("openbox did not start");
     } else if (desktop_ == Desktop::Weston) {
         // No panel, no on-screen keyboard: the screen is the program's.
@@ -208,7 +234,9 @@ XSession::XSession(Desktop desktop) : desktop_(desktop)
 
 std::string XSession::Root() { return RunCommand({"xprop", "-root"}, display_).output; }
 
-XSession::~XSession()
+XSession::~XSession() { Stop(); }
+
+void XSession::Stop()
 {
     if (program_ > 0) {
         kill(program_, SIGKILL);

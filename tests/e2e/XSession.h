@@ -96,6 +96,8 @@ public:
     Screenshot Grab();
 
 private:
+    void Start();
+    void Stop();
     struct SceneWindow {
         std::string id, title;
         WindowGeometry frame, client;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sys/wait.h>
 
 namespace {
@@ -48,6 +49,20 @@ TEST_F(EndToEndTest, PictureMatchesItsDigitsAndIsReversed)
     EXPECT_GE(start, 1);
     const int reversed = ExpectPicture(ReversalDone, digits, true);
     EXPECT_EQ(reversed, start);
+}
+
+TEST_F(EndToEndTest, BothTitlePropertiesShowTheLatestCaption)
+{
+    FoldedFile(MakeDigits());
+    x_.StartProgram(folder_.path().toStdString());
+    const std::string main = x_.WaitForWindow(PictureDone);
+    // Read together: the next caption comes with the reversal, 10 s later.
+    const std::string both = RunCommand({"xprop", "-id", main, "_NET_WM_NAME", "WM_NAME"}, x_.Display()).output;
+    std::smatch net, older;
+    ASSERT_TRUE(std::regex_search(both, net, std::regex(R"re(_NET_WM_NAME\(UTF8_STRING\) = "([^"]*)")re"))) << both;
+    ASSERT_TRUE(std::regex_search(both, older, std::regex(R"re(WM_NAME\(STRING\) = "([^"]*)")re"))) << both;
+    EXPECT_TRUE(std::regex_search(net[1].str(), std::regex(PictureDone))) << both;
+    EXPECT_EQ(older[1].str(), net[1].str());
 }
 
 TEST_F(EndToEndTest, ConfigurationStartsFromATypedDigitResumesAndExits)
