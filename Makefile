@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `make run` and `make test` set up everything on a fresh Debian 12 machine:
 # they install the missing Debian packages, configure, build, and then start
 # the program or run every test.

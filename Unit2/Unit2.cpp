@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Unit2/Unit2.h"
 
 #include "app/Icon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The colour of every pixel position, indexed [column][line] and laid out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ProgramState.h"
 
 TForm1* Form1 = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a person waits for a picture on a real X server: from the start of
 // the process to the first complete picture on screen, and from "Okay" with
 // "Maximize screen" to the complete maximized picture. A picture counts as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The measurements that need a real X server, each on an Xvfb of its own:
 # one caption change and one whole 3840 x 2160 picture with its captions,
 # repaint and upload (Google Benchmark); then, on a 3840 x 2160 screen, the

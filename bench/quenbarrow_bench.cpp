@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's work, measured against the bare loops that bound it: the
 // loader against reading the same file and folding it; one picture
 // (LoadGrid1 and the repaint of every touched cell into the canvas) against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "digits/DigitLoader.h"
 
 #include "app/ProgramState.h"

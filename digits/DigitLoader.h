@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The loader: reads the digit file into DigitStore, folding every 8 into the

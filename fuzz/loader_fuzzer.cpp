@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the digit loader: any bytes as the digit file. The
 // loader must store exactly what a plain fold of the leading digits gives,
 // raise only its own errors, stay inside DigitStore and close the file.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, built by `make package`. Its dependencies are the
 # runtime packages of the libraries the programs link, found by
 # dpkg-shlibdeps, and what nothing links but the window needs: the Qt

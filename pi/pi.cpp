@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pi/pi.h"
 
 #include "Unit2/Unit2.h"

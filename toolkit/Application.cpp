@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/Application.h"
 
 #include "toolkit/Clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/Clock.h"
 
 #include "toolkit/Application.h"

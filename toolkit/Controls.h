@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The dialog's controls: labels, push buttons, radio groups, a check box and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The errors a handler can raise. An error that leaves a handler is caught

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A top-level window. Sizes are in device pixels: on a screen scaled by the

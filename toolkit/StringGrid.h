@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A string grid used as a pixel surface: cells of 1 x 1 device pixel, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Number conversions with the rules of the dialog's fields and the digit file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A timer on the application's clock. Writing Enabled or Interval with the

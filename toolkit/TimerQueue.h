@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keeps every timer of the program on one clock: asks the clock to wake it at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/X11Title.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quenbarrow-digits: writes the first N decimal digits of pi (leading 3
 // included, no decimal point, no newline) to FILE.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quenbarrow-icon FOLDER SIZE...: writes the program's icon in the layout of
 // an icon theme: FOLDER/SIZExSIZE/apps/quenbarrow.png for each size, each
 // drawn at that size, and FOLDER/scalable/apps/quenbarrow.svg.

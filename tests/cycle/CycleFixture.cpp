@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/cycle/CycleFixture.h"
 
 #include "tests/support/FoldedDigits.h"

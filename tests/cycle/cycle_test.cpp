@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display cycle on the virtual clock: the two timers taking turns, pause
 // and resume by a double-click anywhere in the main window, the delays, and
 // what is left of the cycle once the main window has been closed.

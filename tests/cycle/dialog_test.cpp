@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog by itself: its window and controls, the entry
 // rules of the masked fields, which controls its choices show and hide, how
 // it ends, and where the keyboard focus is.

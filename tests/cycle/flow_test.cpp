@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration flow: ESC released in the main window opens the dialog;
 // "Okay" applies the delay, the starting digit and the window size and starts
 // a new picture, "Cancel" and the frame put the timers back, "Exit" ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user's input does where Qt would otherwise go its own way: every
 // way of editing a masked field either follows the field's rules or changes
 // nothing, and a held ESC opens the dialog once, on its physical release.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/PictureCheck.h"
 #include "tests/support/FoldedDigits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // An X server of the test's own (Xvfb), the desktop on it, the real program

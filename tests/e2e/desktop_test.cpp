@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on the desktops people use: the bare X server, a window
 // manager (openbox) and a Wayland compositor (weston). Sizes and states go
 // through the window manager or compositor; the dialog belongs to the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog on a real X server: ESC held down with the
 // server's auto-repeat, and a paste into a size field with Shift+Insert.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under Xvfb, used as a person would: its windows found by
 // their titles, keys and clicks sent with xdotool, the screen read with xwd.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs:
 # every file in its place, a desktop entry and AppStream metadata that
 # validate, man pages that render cleanly, the digit file, and the installed

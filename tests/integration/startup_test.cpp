@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the main block's order, the activation handler, the loader's
 // reports, and the stop flag.
 

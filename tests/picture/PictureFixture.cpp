@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/picture/PictureFixture.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The picture: painter, reversal and drawing surface on the real main window: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the passes stay inside the tables: CellColours grows when a fit needs
 // more; reads and starts past digit 4,000,000 wrap to the first digits
 // (start S reads from S + 1, a start is kept in 0..3,999,999); the random span

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture cells are device pixels. Run with QT_SCALE_FACTOR=2, a
 // screen scaled by the desktop: one grid cell is still one physical pixel, so
 // the picture has twice as many pixels per line as the window is wide in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing surface: the fit (ResizeForm, FormResize), the draw
 // handler StringGrid1DrawCell with its message pump every RepaintBatch cells,
 // and touching a cell.

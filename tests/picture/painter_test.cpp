@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture painter: LoadGrid1 with increment, run by Timer1.
 
 #include "tests/picture/PictureFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reversal pass: Timer2Timer.
 
 #include "tests/picture/PictureFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak on a real desktop: the real program under openbox, driven by random
 // keys, clicks, double-clicks, resizes, the window manager's maximize and
 // restore, and dialog actions ("Okay" with random choices and sizes,

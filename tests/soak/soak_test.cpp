@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak: the whole program on the virtual clock through a long random run of
 // time steps, resizes, configuration dialogs (Okay and Cancel with random
 // choices and field texts), pauses and stray keys, until ten thousand

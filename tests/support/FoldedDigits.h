@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The values a digit text gives, worked out plainly for the tests: an 8 takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ProgramFixture.h"
 
 #include "app/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the tests on Qt's offscreen platform unless a display is chosen.
 
 #include <QApplication>

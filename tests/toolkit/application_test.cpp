@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object and forms: the default error report, message
 // pumps, modal forms, and the events of a form as the handlers rely on them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid's canvas: fills are clipped to it, whatever rectangle they get.
 
 #include "toolkit/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers on the virtual clock: when they fire, what restarts them, and that
 // their events wait in the queue for the main loop or a pump.
 

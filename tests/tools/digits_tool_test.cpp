@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs quenbarrow-digits as a child process and checks the files it leaves.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StrToInt: which texts the dialog's fields and the digit file may hold as
 // numbers, the values they give, and the exact message of a refusal.
 

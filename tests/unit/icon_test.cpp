@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon: 64 x 64 in 32-bit colour, the first digits of pi drawn
 // as the program draws them.
 

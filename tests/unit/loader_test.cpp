@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader on real files in a fresh working folder: what each byte of the
 // digit file leaves in DigitStore and in the two memories of the folding rule,
 // where the data ends, which errors it raises and with which messages, and

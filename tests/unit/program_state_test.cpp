@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program state before any window exists.
 
 #include "app/ProgramState.h"
