@@ -2,7 +2,7 @@
 #include "toolkit/Form.h"
 
 #include "toolkit/Application.h"
-#include "toolkit/X11Title.h"
+#include "toolkit/X11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,9 +18,6 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
-#if QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -49,27 +46,6 @@ QString Latin1(const std::string& text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-#if QT_CONFIG(xcb)
-// Whether a window manager runs on the X server: it names its check window
-// on the root window (the Extended Window Manager Hints).
-bool X11WindowManagerRunning(QNativeInterface::QX11Application& x11)
-{
-    xcb_connection_t* connection = x11.connection();
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr),
-        &std::free);
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
-        &std::free);
-    return property && xcb_get_property_value_length(property.get()) >= 4;
-}
-#endif
-
 // Whether sizes and states are the window system's to grant: a Wayland
 // compositor always decides them, an X server only when a window manager
 // runs. Elsewhere the form's own requests take effect at once.
@@ -77,12 +53,7 @@ bool WindowSystemDecidesGeometry()
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return true;
-#if QT_CONFIG(xcb)
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
-            return X11WindowManagerRunning(*x11);
-#endif
-    return false;
+    return X11WindowManagerRunning();
 }
 
 // Processes the window system's events until `answered` holds or the bound

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "toolkit/X11Title.h"
+#include "toolkit/X11.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -53,14 +54,20 @@ std::string Utf8FromLatin1(const std::string& latin1)
     return utf8;
 }
 
+// The program's X connection; none on another platform.
+xcb_connection_t* Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace
 
 bool SetX11Title(QWidget* window, const std::string& latin1Title)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window->windowHandle() || !window->windowHandle()->handle())
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window->windowHandle() || !window->windowHandle()->handle())
         return false;
-    xcb_connection_t* connection = x11->connection();
     const TitleAtoms& atoms = Atoms(connection);
     if (atoms.netWmName == XCB_ATOM_NONE || atoms.utf8String == XCB_ATOM_NONE)
         return false;
@@ -72,4 +79,20 @@ bool SetX11Title(QWidget* window, const std::string& latin1Title)
                         static_cast<std::uint32_t>(latin1Title.size()), latin1Title.data());
     xcb_flush(connection);
     return true;
+}
+
+bool X11WindowManagerRunning()
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return false;
+    const xcb_atom_t check = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    return property && xcb_get_property_value_length(property.get()) >= 4;
 }

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The two things the program asks of the X server itself, past Qt:
+// - window titles written straight to the server: the title properties the
+//   window manager shows, _NET_WM_NAME (UTF-8) and WM_NAME (Latin-1), set in
+//   one write. Qt's own path costs tens of microseconds a title on X, and its
+//   WM_NAME stays unsent until something else flushes; the painter sets a
+//   title for every line of a picture;
+// - whether a window manager runs, which Qt does not say.
+
+#include <string>
+
+class QWidget;
+
+// Sets both title properties of the top-level `window` and sends them at once.
+// False when the window is not an X window (another platform, or not yet
+// created): the caller then goes through Qt.
+bool SetX11Title(QWidget* window, const std::string& latin1Title);
+
+// Whether the program runs on an X server with a window manager: it names its
+// check window on the root window (the Extended Window Manager Hints). False
+// on any other platform.
+bool X11WindowManagerRunning();
