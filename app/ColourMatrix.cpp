@@ -1,30 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/ColourMatrix.h"
 
+#include "toolkit/HugePages.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
-
-namespace {
-
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-} // namespace
 
 void ColourMatrix::Release::operator()(ColourLetter* cells) const { std::free(cells); }
 
-// On huge pages a pass over the whole matrix needs a few TLB entries instead
-// of thousands.
 ColourMatrix::Cells ColourMatrix::Allocate(std::size_t columns, std::size_t lines)
 {
     const std::size_t bytes = columns * lines;
-    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-    auto* cells = static_cast<ColourLetter*>(std::aligned_alloc(HugePage, std::max(rounded, HugePage)));
-    if (!cells)
-        throw std::bad_alloc();
-    ::madvise(cells, std::max(rounded, HugePage), MADV_HUGEPAGE);
+    auto* cells = static_cast<ColourLetter*>(AllocateOnHugePages(bytes));
     std::memset(cells, 0, bytes);
     return Cells(cells);
 }

@@ -2,6 +2,7 @@
 #include "toolkit/StringGrid.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/HugePages.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -11,8 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
 
 namespace {
 
@@ -29,22 +28,11 @@ int Logical(int devicePixels, double pixelRatio)
     return static_cast<int>(std::lround(devicePixels / pixelRatio));
 }
 
-} // namespace
-
-namespace {
-
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-// An image's pixels on huge pages: a screen-sized canvas is some 33 MB, and
-// touching it first costs one page fault per 2 MiB instead of one per 4 KiB.
+// An image on huge pages: a screen-sized canvas is some 33 MB.
 QImage HugePageImage(int width, int height)
 {
     const auto bytesPerLine = static_cast<std::size_t>(width) * 4;
-    const std::size_t bytes = (bytesPerLine * static_cast<std::size_t>(height) + HugePage - 1) / HugePage * HugePage;
-    void* pixels = std::aligned_alloc(HugePage, bytes);
-    if (!pixels)
-        throw std::bad_alloc();
-    ::madvise(pixels, bytes, MADV_HUGEPAGE);
+    void* pixels = AllocateOnHugePages(bytesPerLine * static_cast<std::size_t>(height));
     return QImage(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine),
                   QImage::Format_RGB32, [](void* data) { std::free(data); }, pixels);
 }

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Memory for a large table or image on huge pages, where the system offers
+// them: touching it first costs one page fault per 2 MiB instead of one per
+// 4 KiB, and a pass over it needs a few TLB entries instead of thousands.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+// At least `bytes`, uninitialised; free it with std::free.
+inline void* AllocateOnHugePages(std::size_t bytes)
+{
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    const std::size_t rounded = std::max((bytes + HugePage - 1) / HugePage * HugePage, HugePage);
+    void* memory = std::aligned_alloc(HugePage, rounded);
+    if (!memory)
+        throw std::bad_alloc();
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+    return memory;
+}
