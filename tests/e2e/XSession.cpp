@@ -467,7 +467,13 @@ void XSession::Type(const std::string& text) { RunCommand({"xdotool", "type", te
 
 Screenshot XSession::Grab()
 {
-    const std::string xwd = RunCommand({"xwd", "-root", "-silent"}, display_).output;
+    // xwd reads a screen with windows of several visuals window by window; a
+    // window that goes away meanwhile fails its read (BadMatch). Read again.
+    std::string xwd;
+    for (int attempt = 0; attempt < 5 && xwd.size() < 100; ++attempt) {
+        const CommandResult read = RunCommand({"xwd", "-root", "-silent"}, display_);
+        xwd = read.exitCode == 0 ? read.output : std::string();
+    }
     if (xwd.size() < 100)
         throw std::runtime_error("xwd gave no picture");
     const std::uint32_t headerSize = BigEndian(xwd, 0);
