@@ -5,6 +5,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/StringGrid.h"
 #include "toolkit/TimerQueue.h"
+#include "toolkit/X11.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -28,9 +29,12 @@ TApplication::TApplication()
     Application = this;
     // The main form's close, not the last window's, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Repaints come once the queue is empty, as the system's paint messages do.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &TStringGrid::PostPendingRepaints);
+    // Repaints come once the queue is empty, as the system's paint messages
+    // do; a title still waiting goes out before the program sleeps.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [] {
+        SendX11Titles();
+        TStringGrid::PostPendingRepaints();
+    });
     UseClock(std::make_unique<SteadyClock>());
 }
 
@@ -68,6 +72,7 @@ void TApplication::Terminate()
 
 void TApplication::ProcessMessages()
 {
+    SendX11Titles();
     TStringGrid::PostPendingRepaints();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);

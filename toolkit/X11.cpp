@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -61,6 +62,15 @@ xcb_connection_t* Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// Titles are sent at most this often while they change faster; the last one
+// goes out at the next pump or before the program waits. A display shows a
+// new frame every 7 ms or more, so the title bar is never behind what it
+// could show.
+constexpr std::chrono::microseconds TitleSendInterval{1000};
+
+std::chrono::steady_clock::time_point lastTitleSent;
+xcb_connection_t* unsentTitleOn = nullptr;
+
 } // namespace
 
 bool SetX11Title(QWidget* window, const std::string& latin1Title)
@@ -77,8 +87,26 @@ bool SetX11Title(QWidget* window, const std::string& latin1Title)
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(latin1Title.size()), latin1Title.data());
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastTitleSent < TitleSendInterval) {
+        unsentTitleOn = connection;
+        return true;
+    }
     xcb_flush(connection);
+    lastTitleSent = now;
+    unsentTitleOn = nullptr;
     return true;
+}
+
+void SendX11Titles()
+{
+    if (!unsentTitleOn)
+        return;
+    // The connection is Qt's, and lives as long as the application.
+    if (unsentTitleOn == Connection())
+        xcb_flush(unsentTitleOn);
+    lastTitleSent = std::chrono::steady_clock::now();
+    unsentTitleOn = nullptr;
 }
 
 bool X11WindowManagerRunning()
