@@ -13,6 +13,7 @@
 #include "tests/support/FoldedDigits.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <regex>
 #include <signal.h>
 #include <string>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -91,6 +93,18 @@ public:
         return title;
     }
 
+    // Presses and releases the key that gives `keysym`, through the XTEST
+    // extension on this connection, and returns once the server has both:
+    // the time of the press is then known exactly, where a helper program
+    // would add its own start-up to the figure.
+    void PressKey(std::uint32_t keysym)
+    {
+        const xcb_keycode_t key = Keycode(keysym);
+        for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+            FakeInput(type, key);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
     int ScreenWidth() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->width_in_pixels; }
 
     // The window's size, border included.
@@ -121,6 +135,47 @@ public:
     }
 
 private:
+    xcb_keycode_t Keycode(std::uint32_t keysym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+            nullptr);
+        xcb_keycode_t found = 0;
+        if (map) {
+            const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(map);
+            for (int i = 0; i < count * map->keysyms_per_keycode && !found; ++i)
+                if (keysyms[i] == keysym)
+                    found = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+            std::free(map);
+        }
+        return found;
+    }
+
+    // XTEST's FakeInput request, written out: the tool needs no more of the
+    // extension than this.
+    void FakeInput(std::uint8_t type, xcb_keycode_t key)
+    {
+        static xcb_extension_t xtest = {"XTEST", 0};
+        struct {
+            std::uint8_t major, minor = 2; // FakeInput
+            std::uint16_t length = 9;      // in 4-byte units
+            std::uint8_t type, detail;
+            std::uint16_t pad0 = 0;
+            std::uint32_t time = 0; // now
+            std::uint32_t root = 0, pad1 = 0, pad2 = 0;
+            std::int16_t rootX = 0, rootY = 0;
+            std::uint32_t pad3 = 0;
+            std::uint16_t pad4 = 0;
+            std::uint8_t pad5 = 0, device = 0;
+        } request{0, 2, 9, type, key};
+        static_assert(sizeof request == 36);
+        xcb_protocol_request_t protocol = {1, &xtest, 2, 1}; // one part, no reply
+        iovec parts[3] = {{}, {}, {&request, sizeof request}};
+        xcb_send_request(connection_, 0, parts + 2, &protocol);
+    }
+
     xcb_atom_t Atom(const char* name)
     {
         auto* reply = xcb_intern_atom_reply(
@@ -237,7 +292,7 @@ int main(int argc, char* argv[])
         Keys("shift+Tab shift+Tab shift+Tab space Tab");
         const std::string shown = server.Find(PictureDone)->caption;
         const auto t1 = Clock::now();
-        Keys("Return");
+        server.PressKey(0xff0d); // Return
         const bool maximized = WaitForCompletePicture(server, digits, shown, server.ScreenWidth());
         const double maximize = Milliseconds(t1, Clock::now());
         kill(child, SIGTERM);
