@@ -64,24 +64,53 @@ int PictureCheck::StartOf(const std::string& caption)
     return std::regex_search(caption, match, std::regex("#\\s?([0-9]+)")) ? std::stoi(match[1]) : -1;
 }
 
-std::string PictureCheck::ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits,
-                                        bool inverted, const std::string& previous)
+std::string PictureCheck::WaitForCaption(const std::string& pattern, const std::string& previous,
+                                         std::string& window)
 {
     const std::regex wanted(pattern);
-    std::string window, name;
+    std::string name;
     const bool shown = PollUntil([&] {
         window = x_.WaitForWindow(pattern);
         name = x_.WindowName(window);
         return name != previous && std::regex_search(name, wanted);
     }, 60);
     EXPECT_TRUE(shown) << "still " << name;
+    return name;
+}
+
+int PictureCheck::MismatchesShown(const std::string& window, const std::string& name,
+                                  const std::vector<std::uint8_t>& digits, bool inverted)
+{
     const WindowGeometry geometry = x_.Geometry(window);
     const int start = StartOf(name);
     x_.ParkPointer();
     int wrong = -1;
     for (int attempt = 0; attempt < 50 && wrong != 0 && x_.WindowName(window) == name; ++attempt)
         wrong = Mismatches(x_.Grab(), geometry, digits, start, inverted);
-    EXPECT_EQ(wrong, 0) << name << " at " << geometry.x << "," << geometry.y << " " << geometry.width << "x"
-                        << geometry.height;
+    if (wrong != 0 && x_.WindowName(window) == name)
+        ADD_FAILURE() << wrong << " pixels wrong: " << name << " at " << geometry.x << "," << geometry.y << " "
+                      << geometry.width << "x" << geometry.height;
+    return wrong;
+}
+
+std::string PictureCheck::ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits,
+                                        bool inverted, const std::string& previous)
+{
+    std::string window;
+    const std::string name = WaitForCaption(pattern, previous, window);
+    EXPECT_EQ(MismatchesShown(window, name, digits, inverted), 0) << name << " was replaced before it showed";
+    return name;
+}
+
+std::string PictureCheck::ExpectSettledPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits,
+                                               bool inverted, const std::string& previous)
+{
+    std::string name = previous, window;
+    for (int picture = 0; picture < 5; ++picture) {
+        name = WaitForCaption(pattern, name, window);
+        if (MismatchesShown(window, name, digits, inverted) == 0 || x_.WindowName(window) == name)
+            return name;
+    }
+    ADD_FAILURE() << "five pictures in a row were replaced before they showed; the last: " << name;
     return name;
 }

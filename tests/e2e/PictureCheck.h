@@ -33,9 +33,24 @@ public:
     std::string ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits, bool inverted,
                               const std::string& previous = {});
 
+    // The same after a resize by the window manager, which may send more
+    // than one size: a picture replaced by the next before it showed is
+    // followed to that one. The picture the window settles on must be exact.
+    std::string ExpectSettledPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits,
+                                     bool inverted, const std::string& previous);
+
     // The starting digit a caption names.
     static int StartOf(const std::string& caption);
 
 private:
+    // Waits for a caption matching `pattern` other than `previous`; sets the
+    // window that shows it.
+    std::string WaitForCaption(const std::string& pattern, const std::string& previous, std::string& window);
+    // Pixels of `window` that differ from the picture `name` names, read
+    // again until none does; a failure when they still differ while the
+    // caption stays. Nonzero when the caption moved on first.
+    int MismatchesShown(const std::string& window, const std::string& name, const std::vector<std::uint8_t>& digits,
+                        bool inverted);
+
     XSession& x_;
 };

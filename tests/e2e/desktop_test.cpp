@@ -72,20 +72,10 @@ protected:
     bool DialogShows() { return x_.WindowShows("^Quenbarrow configuration$"); }
 
     // After a change the window manager makes on its own, which may come as
-    // more than one size: a new complete picture once the window has settled.
-    // The caption can run a pass behind the screen there (the screen already
-    // shows the reversal while the caption still names the picture), so only
-    // the caption is waited for; pixels are compared after the program's own
-    // changes.
+    // more than one size: the exact picture the window settles on.
     std::string ExpectSettledPicture(const std::string& previous)
     {
-        const std::regex done(PictureDone);
-        std::string name;
-        EXPECT_TRUE(PollUntil([&] {
-            name = x_.WindowName(main_);
-            return name != previous && std::regex_search(name, done);
-        }, 40)) << name;
-        return name;
+        return check_.ExpectSettledPicture(PictureDone, digits_, false, previous);
     }
 
     // A point of the main window outside the dialog.
