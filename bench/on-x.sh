@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The measurements that need a real X server, each on an Xvfb of its own:
 # one caption change and one whole 3840 x 2160 picture with its captions,
-# repaint and upload (Google Benchmark); then, on a 3840 x 2160 screen, the
+# repaint and upload (Google Benchmark, medians of five runs); then, on a 3840 x 2160 screen, the
 # real program from its start to the first complete picture, and from "Okay"
 # with "Maximize screen" to the maximized picture (medians of RUNS runs).
 #
@@ -25,7 +25,9 @@ folder=$(mktemp -d)
 trap 'stop_x; rm -rf "$folder"' EXIT
 
 start_x 3900 2300
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/quenbarrow-bench"
+# Medians of five runs: the first iterations on a fresh server touch new memory.
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/quenbarrow-bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true
 stop_x
 
 "$build/tools/quenbarrow-digits" "$folder/QUENBARROW.DIG" >/dev/null
