@@ -246,15 +246,49 @@ void TForm::SetCaption(const std::string& caption)
 
 double TForm::PixelRatio() const { return widget_->devicePixelRatioF(); }
 
-int TForm::ClientWidth() const
+// Qt keeps window sizes in whole layout pixels and sizes the backing store
+// from them. On a scaled screen that rounds a size the window manager sets,
+// so on X the exact size is asked of the server. It is taken only when it is
+// the size Qt's own was rounded from: the server may be ahead of or behind the
+// events Qt has handled, and the fits follow those events.
+QSize TForm::DeviceSize() const
 {
-    return std::max(0, static_cast<int>(std::lround((widget_->width() - 2 * borderWidth_) * PixelRatio())));
+    const QSize layout = widget_->size();
+    const double ratio = PixelRatio();
+    if (ratio == 1.0)
+        return layout;
+    const QSize onServer = X11WindowSize(widget_);
+    if (onServer.isValid() && qRound(onServer.width() / ratio) == layout.width()
+        && qRound(onServer.height() / ratio) == layout.height())
+        return onServer;
+    return QSize(qRound(layout.width() * ratio), qRound(layout.height() * ratio));
 }
 
-int TForm::ClientHeight() const
+int TForm::LayoutFor(int clientDevicePixels) const
 {
-    return std::max(0, static_cast<int>(std::lround((widget_->height() - 2 * borderWidth_) * PixelRatio())));
+    const double ratio = PixelRatio();
+    const int device = clientDevicePixels + 2 * borderWidth_;
+    // Of the two layout sizes around it, the one Qt turns into exactly
+    // `device` pixels, if either does; else the nearer.
+    const int below = static_cast<int>(std::floor(device / ratio));
+    const int above = below + 1;
+    if (qRound(below * ratio) == device)
+        return below;
+    if (qRound(above * ratio) == device)
+        return above;
+    return std::abs(qRound(below * ratio) - device) <= std::abs(qRound(above * ratio) - device) ? below : above;
 }
+
+QRect TForm::DeviceClientRect() const
+{
+    const QSize size = DeviceSize();
+    return QRect(borderWidth_, borderWidth_, std::max(0, size.width() - 2 * borderWidth_),
+                 std::max(0, size.height() - 2 * borderWidth_));
+}
+
+int TForm::ClientWidth() const { return DeviceClientRect().width(); }
+
+int TForm::ClientHeight() const { return DeviceClientRect().height(); }
 
 void TForm::LeaveMaximized()
 {
@@ -269,13 +303,31 @@ void TForm::LeaveMaximized()
 void TForm::SetClientWidth(int width)
 {
     LeaveMaximized();
-    ResizeWindow(QSize(static_cast<int>(std::lround(width / PixelRatio())) + 2 * borderWidth_, widget_->height()));
+    const QSize wanted(width + 2 * borderWidth_, DeviceSize().height());
+    ResizeWindow(QSize(LayoutFor(width), widget_->height()));
+    SetDeviceSize(wanted);
 }
 
 void TForm::SetClientHeight(int height)
 {
     LeaveMaximized();
-    ResizeWindow(QSize(widget_->width(), static_cast<int>(std::lround(height / PixelRatio())) + 2 * borderWidth_));
+    const QSize wanted(DeviceSize().width(), height + 2 * borderWidth_);
+    ResizeWindow(QSize(widget_->width(), LayoutFor(height)));
+    SetDeviceSize(wanted);
+}
+
+// On a scaled screen some device sizes are no whole number of layout pixels,
+// and a size set in layout pixels rounds the other side again. On X the exact
+// size is then asked of the server itself, and the call waits, bounded, until
+// Qt has taken it in.
+void TForm::SetDeviceSize(QSize size)
+{
+    if (PixelRatio() == 1.0 || DeviceSize() == size || !widget_->isVisible() || !SetX11WindowSize(widget_, size))
+        return;
+    ++resizeHolds_;
+    AwaitAnswer([&] { return DeviceSize() == size; });
+    --resizeHolds_;
+    NotifySizeChange();
 }
 
 void TForm::WatchWindow()
@@ -484,9 +536,9 @@ void TForm::AddLeftAligned(TLeftAligned* control)
 
 void TForm::AlignControls()
 {
-    const int height = static_cast<int>(std::lround((widget_->height() - 2 * borderWidth_) * PixelRatio()));
+    const int height = ClientHeight();
     for (TLeftAligned* control : leftAligned_)
-        control->AlignToClient(borderWidth_, borderWidth_, std::max(0, height));
+        control->AlignToClient(borderWidth_, borderWidth_, height);
 }
 
 void TForm::AfterConstruction()

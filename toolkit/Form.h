@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A top-level window. Sizes are in device pixels: on a screen scaled by the
-// desktop, a client width of 800 is 800 physical pixels.
+// A top-level window. Client sizes and the border are in device pixels: on a
+// screen scaled by the desktop, a client width of 800 is 800 physical pixels
+// and a border of 3 is 3 physical pixels, at any scale. The design bounds are
+// in layout pixels, as the desktop scales them.
 //
 // The events follow the rules the handlers rely on, whatever the window
 // manager (or none) does:
@@ -100,6 +102,8 @@ public:
 
     int ClientWidth() const;
     int ClientHeight() const;
+    // The client area within the window, in device pixels.
+    QRect DeviceClientRect() const;
     // A window given a size is no longer maximized.
     void SetClientWidth(int width);
     void SetClientHeight(int height);
@@ -152,8 +156,13 @@ private:
     void AlignControls();
     void LeaveMaximized();
     double PixelRatio() const;
+    QSize DeviceSize() const;
+    // The window size in layout pixels that comes closest to a client size
+    // in device pixels.
+    int LayoutFor(int clientDevicePixels) const;
     void WatchWindow();
     void ResizeWindow(QSize size);
+    void SetDeviceSize(QSize size);
     void RequestMaximized(bool maximized);
     void MakeTransientForMainForm();
     void PlaceOverMainForm();

@@ -23,11 +23,6 @@ std::vector<TStringGrid*>& Grids()
     return grids;
 }
 
-int Logical(int devicePixels, double pixelRatio)
-{
-    return static_cast<int>(std::lround(devicePixels / pixelRatio));
-}
-
 // An image on huge pages: a screen-sized canvas is some 33 MB.
 QImage HugePageImage(int width, int height)
 {
@@ -39,7 +34,7 @@ QImage HugePageImage(int width, int height)
 
 } // namespace
 
-void TCanvas::Resize(int width, int height, double pixelRatio)
+void TCanvas::Resize(int width, int height)
 {
     QImage image = HugePageImage(std::max(width, 1), std::max(height, 1));
     // Keep what was drawn, so that the grid shows no flash until its repaint;
@@ -53,7 +48,6 @@ void TCanvas::Resize(int width, int height, double pixelRatio)
             std::memcpy(line, image_.constScanLine(y), static_cast<std::size_t>(kept) * 4);
         std::fill(line + kept, line + image.width(), clBlack);
     }
-    image.setDevicePixelRatio(pixelRatio);
     image_ = std::move(image);
     bits_ = reinterpret_cast<Pixel*>(image_.bits());
     width_ = static_cast<std::size_t>(std::max(width, 0));
@@ -88,15 +82,22 @@ bool GridWidget::event(QEvent* event)
     return true;
 }
 
-void GridWidget::paintEvent(QPaintEvent* event)
+void GridWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // In device pixels: the widget lies at the window's origin, so one unit
+    // is one pixel of the window at any scale.
+    const qreal ratio = devicePixelRatioF();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     const QImage& image = grid_.Canvas().Image();
-    painter.drawImage(QPointF(0, 0), image);
-    // Only a rounding sliver at a fractional scale can lie outside the image.
-    const QRegion uncovered = event->region() - QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
-    for (const QRect& rect : uncovered)
-        painter.fillRect(rect, Qt::black);
+    const QRect cells = grid_.DeviceRect() & grid_.owner_.DeviceClientRect();
+    painter.drawImage(cells.topLeft(), image, QRect(QPoint(0, 0), cells.size()));
+    // Around the cells, the border and any client area the grid leaves, in
+    // the window's colour.
+    const QColor colour = grid_.owner_.Color().isValid() ? grid_.owner_.Color() : palette().color(backgroundRole());
+    const QRect all(QPoint(0, 0), size() * ratio + QSize(1, 1));
+    for (const QRect& rect : QRegion(all) - cells)
+        painter.fillRect(rect, colour);
 }
 
 void GridWidget::keyPressEvent(QKeyEvent* event)
@@ -134,16 +135,12 @@ void TStringGrid::PostPendingRepaints()
             grid->PostRepaint();
 }
 
-void TStringGrid::Resized()
-{
-    widget_->resize(Logical(width_, widget_->devicePixelRatioF()), Logical(height_, widget_->devicePixelRatioF()));
-    canvasStale_ = true;
-}
+void TStringGrid::Resized() { canvasStale_ = true; }
 
 void TStringGrid::ResizeCanvas()
 {
     canvasStale_ = false;
-    canvas_.Resize(width_, height_, widget_->devicePixelRatioF());
+    canvas_.Resize(width_, height_);
 }
 
 void TStringGrid::SetWidth(std::int32_t width)
@@ -166,8 +163,13 @@ void TStringGrid::SetHeight(std::int32_t height)
 
 void TStringGrid::AlignToClient(int left, int top, int clientHeight)
 {
-    widget_->move(left, top);
+    // The widget spans the whole window, so that the grid can place its
+    // cells, and the window its border, on whole device pixels.
+    widget_->setGeometry(owner_.Widget()->rect());
+    left_ = left;
+    top_ = top;
     SetHeight(clientHeight);
+    widget_->update();
 }
 
 void TStringGrid::SetColCount(std::int32_t count)

@@ -55,7 +55,7 @@ public:
 
 private:
     friend class TStringGrid;
-    void Resize(int width, int height, double pixelRatio);
+    void Resize(int width, int height); // in device pixels, drawn one to one
     void FillArea(TRect rect); // by value: a 1 x 1 cell's rectangle stays in registers
 
     // A pixel of the image, 0xffRRGGBB, written as a character type of its
@@ -203,6 +203,8 @@ public:
 
     QWidget* Widget() const { return widget_; }
     void AlignToClient(int left, int top, int clientHeight) override;
+    // The cells' place in the owner's window, in device pixels.
+    QRect DeviceRect() const { return QRect(left_, top_, width_, height_); }
 
 private:
     friend class GridWidget;
@@ -216,6 +218,7 @@ private:
     GridWidget* widget_;
     TCanvas canvas_;
     bool canvasStale_ = false;
+    std::int32_t left_ = 0, top_ = 0;
     std::int32_t width_, height_;
     std::int32_t colCount_, rowCount_;
     // The marked cells, inclusive; empty while left > right. 64-bit, so that

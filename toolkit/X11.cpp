@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,17 +72,34 @@ constexpr std::chrono::microseconds TitleSendInterval{1000};
 std::chrono::steady_clock::time_point lastTitleSent;
 xcb_connection_t* unsentTitleOn = nullptr;
 
+// A top-level widget's X window, on the program's connection.
+struct XWindow {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t id = XCB_WINDOW_NONE;
+};
+
+// None when the widget is not an X window (another platform, or not yet
+// created).
+std::optional<XWindow> WindowOf(QWidget* window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window->windowHandle() || !window->windowHandle()->handle())
+        return std::nullopt;
+    return XWindow{connection, static_cast<xcb_window_t>(window->windowHandle()->winId())};
+}
+
 } // namespace
 
 bool SetX11Title(QWidget* window, const std::string& latin1Title)
 {
-    xcb_connection_t* connection = Connection();
-    if (!connection || !window->windowHandle() || !window->windowHandle()->handle())
+    const std::optional<XWindow> x = WindowOf(window);
+    if (!x)
         return false;
+    xcb_connection_t* connection = x->connection;
     const TitleAtoms& atoms = Atoms(connection);
     if (atoms.netWmName == XCB_ATOM_NONE || atoms.utf8String == XCB_ATOM_NONE)
         return false;
-    const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+    const xcb_window_t id = x->id;
     const std::string utf8 = Utf8FromLatin1(latin1Title);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.netWmName, atoms.utf8String, 8,
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());
@@ -107,6 +125,27 @@ void SendX11Titles()
         xcb_flush(unsentTitleOn);
     lastTitleSent = std::chrono::steady_clock::now();
     unsentTitleOn = nullptr;
+}
+
+QSize X11WindowSize(QWidget* window)
+{
+    const std::optional<XWindow> x = WindowOf(window);
+    if (!x)
+        return {};
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(x->connection, xcb_get_geometry(x->connection, x->id), nullptr), &std::free);
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
+}
+
+bool SetX11WindowSize(QWidget* window, QSize size)
+{
+    const std::optional<XWindow> x = WindowOf(window);
+    if (!x)
+        return false;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())};
+    xcb_configure_window(x->connection, x->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(x->connection);
+    return true;
 }
 
 bool X11WindowManagerRunning()

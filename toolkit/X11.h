@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The two things the program asks of the X server itself, past Qt:
+// The things the program asks of the X server itself, past Qt:
 // - window titles written straight to the server: the title properties the
 //   window manager shows, _NET_WM_NAME (UTF-8) and WM_NAME (Latin-1), set in
 //   one write. Qt's own path costs tens of microseconds a title on X, and its
 //   WM_NAME stays unsent until something else flushes;
-// - whether a window manager runs, which Qt does not say.
+// - whether a window manager runs, which Qt does not say;
+// - a window's size in device pixels, which Qt keeps in whole layout pixels:
+//   on a scaled screen some device sizes are set only this way.
+
+#include <QSize>
 
 #include <string>
 
@@ -28,3 +32,11 @@ void SendX11Titles();
 // check window on the root window (the Extended Window Manager Hints). False
 // on any other platform.
 bool X11WindowManagerRunning();
+
+// The size of the top-level `window` as the X server has it; an invalid size
+// when it is not an X window (another platform, or not yet created).
+QSize X11WindowSize(QWidget* window);
+
+// Asks for the top-level `window` to be `size` device pixels, through the
+// window manager if one runs. False when it is not an X window.
+bool SetX11WindowSize(QWidget* window, QSize size);

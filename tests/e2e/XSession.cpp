@@ -254,16 +254,16 @@ void XSession::Stop()
     RunCommand({"rm", "-rf", runtimeFolder_});
 }
 
-void XSession::StartProgram(const std::string& folder, const std::vector<std::string>& arguments)
+void XSession::StartProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment)
 {
     std::vector<std::string> argv{QUENBARROW_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> variables{"XDG_RUNTIME_DIR=" + runtimeFolder_};
     if (desktop_ == Desktop::Weston)
-        program_ = Spawn(argv, {}, folder, -1,
-                         {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_}, errorsFile_);
-    else
-        program_ = Spawn(argv, display_, folder, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_},
-                         errorsFile_);
+        variables.push_back("WAYLAND_DISPLAY=" + waylandSocket_);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    program_ = Spawn(argv, desktop_ == Desktop::Weston ? std::string() : display_, folder, -1, variables, errorsFile_);
 }
 
 bool XSession::ProgramAlive()

@@ -56,7 +56,8 @@ public:
     const std::string& Display() const { return display_; }
 
     // Starts the program in `folder`, with `arguments` on its command line.
-    void StartProgram(const std::string& folder, const std::vector<std::string>& arguments = {});
+    void StartProgram(const std::string& folder, const std::vector<std::string>& arguments = {},
+                      const std::vector<std::string>& environment = {});
     // Waits, bounded, for the program's end; its exit status as waitpid
     // gives it, or -1 when it had to be killed.
     int WaitForProgram();

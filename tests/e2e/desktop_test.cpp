@@ -30,10 +30,10 @@ class DesktopTest : public testing::TestWithParam<Desktop> {
 protected:
     DesktopTest() : x_(GetParam()), check_(x_) {}
 
-    void Start(const std::vector<std::string>& arguments = {})
+    void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {})
     {
         digits_ = check_.Digits(folder_.path().toStdString());
-        x_.StartProgram(folder_.path().toStdString(), arguments);
+        x_.StartProgram(folder_.path().toStdString(), arguments, environment);
         main_ = x_.WaitForWindow(PictureDone);
     }
 
@@ -234,6 +234,34 @@ TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
     EXPECT_FALSE(PollUntil([&] { return x_.WindowName(main_) != caption; }, 2)) << x_.WindowName(main_);
     Press(dialog, Cancel);
     ExpectNewPicture(caption);
+}
+
+// On a screen scaled by 1.25 the cells, the band and a typed size are device
+// pixels: the window manager's maximize and a typed size each give an exact
+// picture inside a band of 3 pixels. No whole number of layout pixels gives
+// 641 + 6 or 481 + 6 device pixels at this scale.
+TEST_P(DesktopTest, AtAFractionalScaleThePictureIsExactInsideA3PixelBand)
+{
+    if (x_.Kind() == Desktop::Weston)
+        GTEST_SKIP() << "Qt 6.4 has no fractional scales of its own on Wayland; there QT_SCALE_FACTOR only "
+                        "scales Qt's drawing, and the window's size follows from a position the program cannot see";
+    constexpr double Scale = 1.25;
+    const auto scaled = [&](Spot spot) { return Spot{qRound(spot.x * Scale), qRound(spot.y * Scale)}; };
+    Start({}, {"QT_SCALE_FACTOR=1.25"});
+    std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    if (x_.Kind() != Desktop::BareX) {
+        x_.SetMaximizedByFrame(main_, true);
+        caption = ExpectSettledPicture(caption);
+        EXPECT_GT(Main().width, 1200);
+    }
+
+    const WindowGeometry dialog = OpenDialog();
+    TypeInto(dialog, scaled(WidthField), 641);
+    TypeInto(dialog, scaled(HeightField), 481);
+    Press(dialog, scaled(Okay));
+    caption = ExpectNewPicture(caption);
+    EXPECT_EQ(Main().width, 641 + 2 * Band);
+    EXPECT_EQ(Main().height, 481 + 2 * Band);
 }
 
 TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)

@@ -1,67 +1,82 @@
 // SPDX-License-Identifier: MIT
-// Picture cells are device pixels. Run with QT_SCALE_FACTOR=2, a
-// screen scaled by the desktop: one grid cell is still one physical pixel, so
-// the picture has twice as many pixels per line as the window is wide in
-// layout pixels.
+// Picture cells are device pixels. Run on a screen scaled by the desktop
+// (QT_SCALE_FACTOR 2, and 1.25): one grid cell is still one physical pixel,
+// the window's band is 3 physical pixels, and a typed client size is that
+// many physical pixels.
 
 #include "tests/picture/PictureFixture.h"
 
 #include <QPixmap>
 
+#include <cmath>
+
 namespace {
 
 using DevicePixelsTest = PictureFixture;
 
-TEST_F(DevicePixelsTest, TheScreenIsScaledByTwo)
+double Scale() { return qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(); }
+
+// What the main window shows, one pixel per device pixel.
+QImage Shown()
 {
-    ASSERT_EQ(qgetenv("QT_SCALE_FACTOR"), "2") << "this program runs with QT_SCALE_FACTOR=2";
+    const QImage shown = Form1->Widget()->grab().toImage();
+    EXPECT_EQ(shown.width(), qRound(Form1->Widget()->width() * Scale()));
+    return shown;
+}
+
+TEST_F(DevicePixelsTest, TheScreenIsScaled)
+{
+    ASSERT_GT(Scale(), 1.0) << "this program runs with QT_SCALE_FACTOR above 1";
     WriteDigitFile("31415926535897932384");
     Start();
-    EXPECT_EQ(Form1->Widget()->devicePixelRatioF(), 2.0);
+    EXPECT_EQ(Form1->Widget()->devicePixelRatioF(), Scale());
 }
 
 TEST_F(DevicePixelsTest, TheDesignSizedWindowHasOneCellPerPhysicalPixel)
 {
     WriteDigitFile("31415926535897932384");
     Start();
-    ASSERT_EQ(Form1->Widget()->devicePixelRatioF(), 2.0);
-    const int logicalWidth = Form1->Widget()->width() - 2 * 3;
-    const int logicalHeight = Form1->Widget()->height() - 2 * 3;
+    const int deviceWidth = qRound(Form1->Widget()->width() * Scale());
+    const int deviceHeight = qRound(Form1->Widget()->height() * Scale());
 
     EXPECT_EQ(PixelsPerLine, Form1->ClientWidth());
     EXPECT_EQ(LineCount, Form1->ClientHeight());
-    EXPECT_EQ(PixelsPerLine, 2 * logicalWidth);
-    EXPECT_EQ(LineCount, 2 * logicalHeight);
+    EXPECT_EQ(PixelsPerLine, deviceWidth - 2 * 3);
+    EXPECT_EQ(LineCount, deviceHeight - 2 * 3);
     EXPECT_EQ(Form1->StringGrid1.ColCount(), PixelsPerLine);
     EXPECT_EQ(Form1->StringGrid1.RowCount(), LineCount);
     EXPECT_EQ(Canvas().size(), QSize(PixelsPerLine, LineCount));
-    EXPECT_EQ(Form1->StringGrid1.Widget()->size(), QSize(logicalWidth, logicalHeight));
 }
 
-TEST_F(DevicePixelsTest, AFittedClientSizeIsInDevicePixelsAndThePictureFillsIt)
-{
-    StartAt(200, 100);
-    ASSERT_EQ(Form1->Widget()->devicePixelRatioF(), 2.0);
+// Sizes that a whole number of layout pixels gives exactly at both scales.
+class TypedSizeTest : public DevicePixelsTest, public testing::WithParamInterface<QSize> {};
 
-    EXPECT_EQ(PixelsPerLine, 200);
-    EXPECT_EQ(LineCount, 100);
-    EXPECT_EQ(Form1->Widget()->width() - 2 * 3, 100) << "100 layout pixels wide";
-    EXPECT_EQ(Form1->Widget()->height() - 2 * 3, 50);
-    EXPECT_EQ(Canvas().size(), QSize(200, 100));
-    EXPECT_EQ(RepaintBatch, 199 * 99);
+TEST_P(TypedSizeTest, IsThatManyDevicePixelsWithTheCellsInsideA3PixelBand)
+{
+    const QSize typed = GetParam();
+    StartAt(typed.width(), typed.height());
+    EXPECT_EQ(Form1->ClientWidth(), typed.width());
+    EXPECT_EQ(Form1->ClientHeight(), typed.height());
+    EXPECT_EQ(Canvas().size(), typed);
+    EXPECT_EQ(RepaintBatch, (typed.width() - 1) * (typed.height() - 1));
 
     Advance(100);
-    const QImage canvas = Canvas();
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x)
-            ASSERT_EQ(IsWhite(canvas, x, y), CellColours(x, y) == 'W') << x << ", " << y;
-
-    // On screen each cell covers one physical pixel.
-    const QImage shown = Form1->StringGrid1.Widget()->grab().toImage();
-    ASSERT_EQ(shown.size(), QSize(200, 100));
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x)
-            ASSERT_EQ(shown.pixel(x, y) == 0xffffffffu, CellColours(x, y) == 'W') << x << ", " << y;
+    const QImage shown = Shown();
+    ASSERT_EQ(shown.size(), typed + QSize(2 * 3, 2 * 3));
+    const QRgb band = Form1->Color().rgb();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool inBand = x < 3 || y < 3 || x >= 3 + typed.width() || y >= 3 + typed.height();
+            if (inBand)
+                ASSERT_EQ(shown.pixel(x, y), band) << x << ", " << y;
+            else
+                ASSERT_EQ(shown.pixel(x, y) == 0xffffffffu, CellColours(x - 3, y - 3) == 'W') << x << ", " << y;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TypedSizeTest, testing::Values(QSize(200, 100), QSize(640, 480)),
+                         [](const testing::TestParamInfo<QSize>& size) {
+                             return std::to_string(size.param.width()) + "x" + std::to_string(size.param.height());
+                         });
 
 } // namespace
