@@ -400,7 +400,7 @@ void TForm::SetVisible(bool visible)
     if (OnActivate)
         Application->Dispatch(OnActivate);
     AlignControls();
-    reportedClientSize_ = QSize(ClientWidth(), ClientHeight());
+    reportedClientSize_ = DeviceClientRect().size();
     if (OnResize)
         Application->Dispatch(OnResize);
 }
@@ -556,7 +556,7 @@ void TForm::NotifySizeChange()
         sizeHeld_ = true;
         return;
     }
-    const QSize size(ClientWidth(), ClientHeight());
+    const QSize size = DeviceClientRect().size();
     if (size == reportedClientSize_)
         return;
     reportedClientSize_ = size;

@@ -105,14 +105,9 @@ bool SetX11Title(QWidget* window, const std::string& latin1Title)
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(latin1Title.size()), latin1Title.data());
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastTitleSent < TitleSendInterval) {
-        unsentTitleOn = connection;
-        return true;
-    }
-    xcb_flush(connection);
-    lastTitleSent = now;
-    unsentTitleOn = nullptr;
+    unsentTitleOn = connection;
+    if (std::chrono::steady_clock::now() - lastTitleSent >= TitleSendInterval)
+        SendX11Titles();
     return true;
 }
 
