@@ -78,6 +78,18 @@ protected:
         return check_.ExpectSettledPicture(PictureDone, digits_, false, previous);
     }
 
+    // The window manager's restore: an exact picture at the size `before`.
+    std::string ExpectRestoredTo(const WindowGeometry& before, const std::string& previous)
+    {
+        x_.SetMaximizedByFrame(main_, false);
+        const std::string caption = ExpectSettledPicture(previous);
+        const WindowGeometry restored = Main();
+        EXPECT_EQ(restored.width, before.width);
+        EXPECT_EQ(restored.height, before.height);
+        ExpectInsideTheScreen(restored);
+        return caption;
+    }
+
     // A point of the main window outside the dialog.
     std::pair<int, int> BesideTheDialog(const WindowGeometry& window, const WindowGeometry& dialog)
     {
@@ -198,24 +210,14 @@ TEST_P(DesktopTest, MaximizeThenATypedSizeThenTheWindowManagersMaximizeAndRestor
     x_.SetMaximizedByFrame(main_, true);
     caption = ExpectSettledPicture(caption);
     EXPECT_GT(Main().width, 1200);
-    x_.SetMaximizedByFrame(main_, false);
-    caption = ExpectSettledPicture(caption);
-    const WindowGeometry restored = Main();
-    EXPECT_EQ(restored.width, typed.width);
-    EXPECT_EQ(restored.height, typed.height);
-    ExpectInsideTheScreen(restored);
+    caption = ExpectRestoredTo(typed, caption);
 
     // "Maximize screen" then the window manager's restore: the size before.
     dialog = OpenDialog();
     Press(dialog, MaximizeBox);
     Press(dialog, Okay);
     caption = ExpectNewPicture(caption);
-    x_.SetMaximizedByFrame(main_, false);
-    caption = ExpectSettledPicture(caption);
-    const WindowGeometry again = Main();
-    EXPECT_EQ(again.width, typed.width);
-    EXPECT_EQ(again.height, typed.height);
-    ExpectInsideTheScreen(again);
+    ExpectRestoredTo(typed, caption);
 }
 
 TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
