@@ -264,19 +264,21 @@ QSize TForm::DeviceSize() const
     return QSize(qRound(layout.width() * ratio), qRound(layout.height() * ratio));
 }
 
+int LayoutPixelsFor(int devicePixels, double ratio)
+{
+    const int below = static_cast<int>(std::floor(devicePixels / ratio));
+    const int above = below + 1;
+    if (qRound(below * ratio) == devicePixels)
+        return below;
+    if (qRound(above * ratio) == devicePixels)
+        return above;
+    return std::abs(qRound(below * ratio) - devicePixels) <= std::abs(qRound(above * ratio) - devicePixels) ? below
+                                                                                                          : above;
+}
+
 int TForm::LayoutFor(int clientDevicePixels) const
 {
-    const double ratio = PixelRatio();
-    const int device = clientDevicePixels + 2 * borderWidth_;
-    // Of the two layout sizes around it, the one Qt turns into exactly
-    // `device` pixels, if either does; else the nearer.
-    const int below = static_cast<int>(std::floor(device / ratio));
-    const int above = below + 1;
-    if (qRound(below * ratio) == device)
-        return below;
-    if (qRound(above * ratio) == device)
-        return above;
-    return std::abs(qRound(below * ratio) - device) <= std::abs(qRound(above * ratio) - device) ? below : above;
+    return LayoutPixelsFor(clientDevicePixels + 2 * borderWidth_, PixelRatio());
 }
 
 QRect TForm::DeviceClientRect() const

@@ -54,6 +54,12 @@ std::uint16_t VirtualKey(int qtKey);
 void NoteKeyPress(const QKeyEvent& press);
 bool IsPhysicalRelease(const QKeyEvent& release);
 
+// The window size in layout pixels that comes closest to `devicePixels` at
+// the scale `ratio`: of the two layout sizes around it, the one Qt turns into
+// exactly `devicePixels` (it rounds), if either does; else the nearer one,
+// the smaller on a tie.
+int LayoutPixelsFor(int devicePixels, double ratio);
+
 // A control that fills the height of its form's client area at its left edge.
 class TLeftAligned {
 public:
