@@ -100,7 +100,7 @@ endef
 # for FUZZ_SECONDS; new inputs it finds are kept in the fuzz build folder.
 FUZZ_SECONDS ?= 60
 FUZZ_SOURCES := fuzz/loader_fuzzer.cpp digits/DigitLoader.cpp digits/TextFile.cpp \
-                app/ProgramState.cpp app/ColourMatrix.cpp toolkit/SysUtils.cpp
+                app/ProgramState.cpp app/ColourMatrix.cpp toolkit/base/SysUtils.cpp toolkit/base/Exceptions.cpp
 
 fuzz: deps
 	mkdir -p build-fuzz/corpus

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/ColourMatrix.h"
 
-#include "toolkit/HugePages.h"
+#include "toolkit/base/HugePages.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -12,9 +12,9 @@
 #include <memory>
 
 // One colour letter: 'B', 'W', or the zero character where nothing was
-// written. A character type of its own: unlike a plain char, a store to it
-// cannot alias the program's other variables, so the passes' loops keep
-// their counters in registers.
+// written. A character type of its own, so that the passes' loops keep their
+// counters in registers (toolkit/README.md, "Types chosen for the
+// optimizer").
 using ColourLetter = char8_t;
 
 class ColourMatrix {
@@ -50,7 +50,8 @@ private:
     static Cells Allocate(std::size_t columns, std::size_t lines);
 
     // Wider than the program's 32-bit variables, so that the passes' stores
-    // to those cannot change what the matrix's address arithmetic reads.
+    // to those cannot change what the matrix's address arithmetic reads
+    // (toolkit/README.md, "Types chosen for the optimizer").
     std::size_t columns_;
     std::size_t lines_;
     Cells cells_;

@@ -10,7 +10,7 @@
 // DISPLAY names the X server; FOLDER holds the digit file. Prints every run
 // and the medians, in milliseconds.
 
-#include "tests/support/FoldedDigits.h"
+#include "support/FoldedDigits.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>

@@ -12,7 +12,7 @@
 #include "digits/DigitLoader.h"
 #include "pi/pi.h"
 #include "toolkit/Application.h"
-#include "toolkit/Clock.h"
+#include "toolkit/loop/Clock.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "digits/DigitLoader.h"
 
 #include "app/ProgramState.h"
-#include "toolkit/SysUtils.h"
+#include "toolkit/base/SysUtils.h"
 
 #include <string_view>
 
@@ -11,8 +11,9 @@ int OpenDigitFile() { return DigitFile.Open(DigitFileName); }
 void ReadDigitFile()
 {
     // The loop keeps its values in locals and hands them to the program state
-    // on the way out, errors included: a store into DigitStore could alias
-    // any variable it wrote directly, and would force it back to memory.
+    // on the way out, errors included: a store into DigitStore could change
+    // any variable it wrote directly (toolkit/README.md, "Types chosen for
+    // the optimizer").
     std::int32_t count = 0;
     std::int32_t current = CurrentDigit;
     std::int32_t lastEven = LastEvenDigit;

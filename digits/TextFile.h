@@ -5,7 +5,7 @@
 // reports failure as an error number; the reads and the close raise
 // EInOutError.
 
-#include "toolkit/Exceptions.h"
+#include "toolkit/base/Exceptions.h"
 
 #include <cstddef>
 #include <cstdint>

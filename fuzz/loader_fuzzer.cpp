@@ -5,7 +5,7 @@
 
 #include "app/ProgramState.h"
 #include "digits/DigitLoader.h"
-#include "toolkit/Exceptions.h"
+#include "toolkit/base/Exceptions.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "app/ProgramState.h"
 #include "digits/DigitLoader.h"
 #include "toolkit/Application.h"
-#include "toolkit/SysUtils.h"
+#include "toolkit/base/SysUtils.h"
 
 #include <algorithm>
 #include <array>

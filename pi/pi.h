@@ -17,9 +17,9 @@
 //   A double-click -> StringGrid1DblClick pauses or resumes the cycle.
 // Every handler works on the program state (app/ProgramState.h).
 
-#include "toolkit/Form.h"
-#include "toolkit/StringGrid.h"
-#include "toolkit/Timer.h"
+#include "toolkit/forms/Form.h"
+#include "toolkit/forms/StringGrid.h"
+#include "toolkit/loop/Timer.h"
 
 #include <cstdint>
 

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The application object: creates the forms, runs the main loop and the
-// message pump, shows message boxes and the default error report.
+// The application object, on top of the toolkit: it creates and owns the
+// forms, runs the main loop and the message pump, shows message boxes and
+// the default error report, and wires the event loop's idle hooks.
 
-#include "toolkit/Exceptions.h"
+#include "toolkit/base/Exceptions.h"
+#include "toolkit/loop/Clock.h"
+#include "toolkit/loop/EventLoop.h"
 
-#include <QObject>
-
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class Clock;
 class TForm;
 
 // Message box flags and results, as the system's message boxes take them.
@@ -28,11 +27,13 @@ struct MessageBoxRequest {
     int flags = MB_OK;
 };
 
-class TApplication final : public QObject {
+class TApplication final {
 public:
-    // Needs a QApplication; installs the steady clock.
+    // Needs a QApplication; the timers run on the steady clock.
     TApplication();
-    ~TApplication() override;
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     void Initialize();
     const std::string& Title() const { return title_; }
@@ -41,8 +42,7 @@ public:
     // Sets `reference`, then lets the form finish its creation, which shows a
     // form designed visible. The first form created is the main form; the
     // application owns every form it creates.
-    template <class Form>
-    void CreateForm(Form*& reference)
+    template <class Form> void CreateForm(Form*& reference)
     {
         reference = new Form();
         Adopt(reference);
@@ -54,11 +54,11 @@ public:
 
     // Posts the request to end; the next loop or pump that takes it marks the
     // application as terminated, and the main loop then returns.
-    void Terminate();
-    bool Terminated() const { return terminated_; }
+    void Terminate() { loop_.Terminate(); }
+    bool Terminated() const { return loop_.Terminated(); }
 
     // Dispatches every waiting message, then returns.
-    void ProcessMessages();
+    void ProcessMessages() { loop_.ProcessMessages(); }
 
     // A modal message box; returns the button chosen (IDOK).
     int MessageBox(const std::string& text, const std::string& caption, int flags);
@@ -70,27 +70,22 @@ public:
 
     // Runs an event handler; an error that leaves it is reported and the
     // program goes on.
-    void Dispatch(const std::function<void()>& handler);
+    void Dispatch(const std::function<void()>& handler) { loop_.Dispatch(handler); }
 
-    TForm* MainForm() const { return mainForm_; }
+    TForm* MainForm() const;
 
     // Tests replace the clock and answer the message boxes.
-    void UseClock(std::unique_ptr<Clock> clock);
-    Clock& CurrentClock() const { return *clock_; }
+    void UseClock(std::unique_ptr<Clock> clock) { loop_.UseClock(std::move(clock)); }
+    Clock& CurrentClock() const { return loop_.CurrentClock(); }
     using MessageBoxResponder = std::function<int(const MessageBoxRequest&)>;
     void SetMessageBoxResponder(MessageBoxResponder responder) { responder_ = std::move(responder); }
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     void Adopt(TForm* form);
 
+    EventLoop loop_;
     std::string title_;
-    bool terminated_ = false;
-    TForm* mainForm_ = nullptr;
     std::vector<std::unique_ptr<TForm>> forms_;
-    std::unique_ptr<Clock> clock_;
     MessageBoxResponder responder_;
 };
 

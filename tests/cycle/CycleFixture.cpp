@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cycle/CycleFixture.h"
 
-#include "tests/support/FoldedDigits.h"
+#include "support/FoldedDigits.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

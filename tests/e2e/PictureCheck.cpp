@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/PictureCheck.h"
-#include "tests/support/FoldedDigits.h"
+#include "support/FoldedDigits.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 // steps (only the program's own random starting digits differ from run to
 // run, and they are checked against their range, not against a value).
 
-#include "tests/support/FoldedDigits.h"
+#include "support/FoldedDigits.h"
 #include "tests/support/ProgramFixture.h"
 
 #include <QScreen>

@@ -9,7 +9,7 @@
 #include "app/ProgramState.h"
 #include "pi/pi.h"
 #include "toolkit/Application.h"
-#include "toolkit/Clock.h"
+#include "toolkit/loop/Clock.h"
 
 #include <QTemporaryDir>
 

@@ -3,9 +3,9 @@
 // pumps, modal forms, and the events of a form as the handlers rely on them.
 
 #include "toolkit/Application.h"
-#include "toolkit/Clock.h"
-#include "toolkit/Form.h"
-#include "toolkit/SysUtils.h"
+#include "toolkit/loop/Clock.h"
+#include "toolkit/forms/Form.h"
+#include "toolkit/base/SysUtils.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // The grid's canvas: fills are clipped to it, whatever rectangle they get.
 
 #include "toolkit/Application.h"
-#include "toolkit/Clock.h"
-#include "toolkit/Form.h"
-#include "toolkit/StringGrid.h"
+#include "toolkit/loop/Clock.h"
+#include "toolkit/forms/Form.h"
+#include "toolkit/forms/StringGrid.h"
 
 #include <gtest/gtest.h>
 

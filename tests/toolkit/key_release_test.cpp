@@ -3,7 +3,7 @@
 // release and a press with one timestamp, and only a release that no such
 // press follows is the user letting go of the key.
 
-#include "toolkit/Form.h"
+#include "toolkit/forms/KeyReleaseFilter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

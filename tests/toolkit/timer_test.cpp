@@ -3,8 +3,8 @@
 // their events wait in the queue for the main loop or a pump.
 
 #include "toolkit/Application.h"
-#include "toolkit/Clock.h"
-#include "toolkit/Timer.h"
+#include "toolkit/loop/Clock.h"
+#include "toolkit/loop/Timer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // numbers, the values they give, and the exact message of a refusal.
 
 #include "app/ProgramState.h"
-#include "toolkit/Exceptions.h"
-#include "toolkit/SysUtils.h"
+#include "toolkit/base/Exceptions.h"
+#include "toolkit/base/SysUtils.h"
 
 #include <gtest/gtest.h>
 

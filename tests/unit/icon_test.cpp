@@ -3,7 +3,7 @@
 // as the program draws them.
 
 #include "app/Icon.h"
-#include "tests/support/FoldedDigits.h"
+#include "support/FoldedDigits.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "app/ProgramState.h"
 #include "digits/DigitLoader.h"
 #include "digits/TextFile.h"
-#include "tests/support/FoldedDigits.h"
-#include "toolkit/Exceptions.h"
+#include "support/FoldedDigits.h"
+#include "toolkit/base/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 
 class Exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    explicit Exception(std::string message) : message_(std::move(message)) { }
     virtual ~Exception() = default;
 
     // The message as raised; it may hold any byte, a zero byte included.
@@ -31,7 +31,7 @@ class EInOutError : public Exception {
 public:
     // The message of a number of the run time's own table.
     explicit EInOutError(int errorCode);
-    EInOutError(int errorCode, std::string message) : Exception(std::move(message)), errorCode_(errorCode) {}
+    EInOutError(int errorCode, std::string message) : Exception(std::move(message)), errorCode_(errorCode) { }
     int ErrorCode() const { return errorCode_; }
 
 private:

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The things the program asks of the X server itself, past Qt:
+// The things the program asks of the X server itself, past Qt, for its
+// top-level windows:
 // - window titles written straight to the server: the title properties the
 //   window manager shows, _NET_WM_NAME (UTF-8) and WM_NAME (Latin-1), set in
 //   one write. Qt's own path costs tens of microseconds a title on X, and its
@@ -14,7 +15,11 @@
 
 #include <string>
 
-class QWidget;
+class QWindow;
+
+// Without xcb at build time there is no X11 path: every call below says it
+// could not, and the callers go through Qt.
+namespace native {
 
 // Sets both title properties of the top-level `window` in one write. A title
 // set within a millisecond of the last one sent waits in the connection's
@@ -22,7 +27,7 @@ class QWidget;
 // painter sets a title for every line of a picture.
 // False when the window is not an X window (another platform, or not yet
 // created): the caller then goes through Qt.
-bool SetX11Title(QWidget* window, const std::string& latin1Title);
+bool SetX11Title(QWindow* window, const std::string& latin1Title);
 
 // Sends a title that is still waiting. The message pump calls it, and so does
 // the event loop before it waits.
@@ -35,8 +40,10 @@ bool X11WindowManagerRunning();
 
 // The size of the top-level `window` as the X server has it; an invalid size
 // when it is not an X window (another platform, or not yet created).
-QSize X11WindowSize(QWidget* window);
+QSize X11WindowSize(QWindow* window);
 
 // Asks for the top-level `window` to be `size` device pixels, through the
 // window manager if one runs. False when it is not an X window.
-bool SetX11WindowSize(QWidget* window, QSize size);
+bool SetX11WindowSize(QWindow* window, QSize size);
+
+} // namespace native

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The dialog's controls: labels, push buttons, radio groups, a check box and
-// masked entry fields, placed at fixed positions on their form. Positions and
-// sizes are in the form's layout pixels.
+// The dialog's controls: labels, push buttons, radio groups and a check box
+// (the masked entry field has a file of its own), placed at fixed positions
+// on their form. Positions and sizes are in the form's layout pixels.
 
-#include "toolkit/Form.h"
+#include "toolkit/forms/Form.h"
 
 #include <QPointer>
 
@@ -19,7 +19,6 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class MaskEditWidget;
 
 class TControl {
 public:
@@ -78,8 +77,8 @@ private:
 // Items in one column; picking an item sets ItemIndex, then runs OnClick.
 class TRadioGroup final : public TControl {
 public:
-    TRadioGroup(TForm& owner, const std::string& caption, std::initializer_list<const char*> items,
-                int left, int top, int width, int height);
+    TRadioGroup(TForm& owner, const std::string& caption, std::initializer_list<const char*> items, int left, int top,
+                int width, int height);
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index); // runs OnClick when the index changes
     std::function<void()> OnClick;
@@ -92,31 +91,6 @@ private:
 
     QButtonGroup* group_;
     int itemIndex_ = -1;
-};
-
-// A row of places, each a digit or a blank, edited in place: a typed digit
-// overwrites the place at the caret and moves it on, deleting blanks a place,
-// places never shift, and any other character is refused with a beep. No
-// digit is typed past the last place, even into a longer written text.
-// Backspace and Delete blank places, cut copies the selection and blanks it;
-// a paste (keys or middle button) is typed in turn when the pasted text is
-// all digits and refused whole with the beep otherwise. Every other way of
-// editing a line edit (word and line deletes, undo and redo, drag and drop,
-// the context menu) changes nothing, and an input method's committed text
-// counts as typed keys. The field always shows exactly its places.
-// Text reads the places back without the blanks after the last digit; a text
-// written by the program is placed from the first place, and one longer than
-// the field is kept and shown whole.
-class TMaskEdit final : public TControl {
-public:
-    TMaskEdit(TForm& owner, int places, int left, int top, int width, int height);
-    std::string Text() const;
-    void SetText(const std::string& text);
-    int Places() const { return places_; }
-
-private:
-    MaskEditWidget* edit_;
-    int places_;
 };
 
 // The keyboard's tab order across a form's controls.

@@ -1,71 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "toolkit/Controls.h"
+#include "toolkit/forms/MaskEdit.h"
 
-#include "toolkit/Application.h"
+#include "toolkit/forms/Latin1.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
-
-namespace {
-
-QString Latin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-void Run(const std::function<void()>& handler)
-{
-    if (handler)
-        Application->Dispatch(handler);
-}
-
-class LabelWidget final : public QLabel {
-public:
-    explicit LabelWidget(const QString& caption) : QLabel(caption) {}
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            adjustSize();
-    }
-};
-
-class ButtonWidget final : public QPushButton {
-public:
-    ButtonWidget(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
-    {
-        setAutoDefault(false);
-        setDefault(false);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
-    }
-};
-
-} // namespace
 
 // The places of a masked field, edited in place over a line edit that only
 // shows them. Every way the line edit knows to change its text is taken over
@@ -175,17 +121,28 @@ private:
     static bool MovesOrCopies(const QKeyEvent& event)
     {
         static constexpr QKeySequence::StandardKey keys[] = {
-            QKeySequence::MoveToNextChar,      QKeySequence::MoveToPreviousChar,
-            QKeySequence::MoveToNextWord,      QKeySequence::MoveToPreviousWord,
-            QKeySequence::MoveToStartOfLine,   QKeySequence::MoveToEndOfLine,
-            QKeySequence::MoveToStartOfBlock,  QKeySequence::MoveToEndOfBlock,
-            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-            QKeySequence::SelectNextChar,      QKeySequence::SelectPreviousChar,
-            QKeySequence::SelectNextWord,      QKeySequence::SelectPreviousWord,
-            QKeySequence::SelectStartOfLine,   QKeySequence::SelectEndOfLine,
-            QKeySequence::SelectStartOfBlock,  QKeySequence::SelectEndOfBlock,
-            QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
-            QKeySequence::SelectAll,           QKeySequence::Deselect,
+            QKeySequence::MoveToNextChar,
+            QKeySequence::MoveToPreviousChar,
+            QKeySequence::MoveToNextWord,
+            QKeySequence::MoveToPreviousWord,
+            QKeySequence::MoveToStartOfLine,
+            QKeySequence::MoveToEndOfLine,
+            QKeySequence::MoveToStartOfBlock,
+            QKeySequence::MoveToEndOfBlock,
+            QKeySequence::MoveToStartOfDocument,
+            QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectNextChar,
+            QKeySequence::SelectPreviousChar,
+            QKeySequence::SelectNextWord,
+            QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine,
+            QKeySequence::SelectEndOfLine,
+            QKeySequence::SelectStartOfBlock,
+            QKeySequence::SelectEndOfBlock,
+            QKeySequence::SelectStartOfDocument,
+            QKeySequence::SelectEndOfDocument,
+            QKeySequence::SelectAll,
+            QKeySequence::Deselect,
             QKeySequence::Copy,
         };
         return std::any_of(std::begin(keys), std::end(keys), [&](auto key) { return event.matches(key); });
@@ -249,110 +206,6 @@ private:
     QString content_;
 };
 
-TControl::TControl(TForm& owner, QWidget* widget, int left, int top, int width, int height) : widget_(widget)
-{
-    widget->setParent(owner.Widget());
-    widget->setGeometry(left, top, width, height);
-}
-
-TControl::~TControl() { delete widget_.data(); }
-
-void TControl::SetVisible(bool visible)
-{
-    visible_ = visible;
-    widget_->setVisible(visible);
-}
-
-bool TControl::Enabled() const { return widget_->isEnabled(); }
-
-void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
-
-void TControl::SetFocus() { FocusWidget()->setFocus(); }
-
-bool TControl::Focused() const { return FocusWidget()->hasFocus(); }
-
-void TControl::SetFontHeight(int pixels)
-{
-    QFont font = widget_->font();
-    font.setPixelSize(pixels);
-    widget_->setFont(font);
-}
-
-TLabel::TLabel(TForm& owner, const std::string& caption, int left, int top, int width, int height)
-    : TControl(owner, new LabelWidget(Latin1(caption)), left, top, width, height)
-{
-    Widget()->adjustSize();
-}
-
-TButton::TButton(TForm& owner, const std::string& caption, int left, int top, int width, int height)
-    : TControl(owner, new ButtonWidget(Latin1(caption), nullptr), left, top, width, height)
-{
-    QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] { Run(OnClick); });
-}
-
-void TButton::Click() { static_cast<QPushButton*>(Widget())->click(); }
-
-TCheckBox::TCheckBox(TForm& owner, const std::string& caption, int left, int top, int width, int height)
-    : TControl(owner, new QCheckBox(Latin1(caption)), left, top, width, height),
-      box_(static_cast<QCheckBox*>(Widget()))
-{
-    QObject::connect(box_, &QCheckBox::clicked, [this] { Run(OnClick); });
-}
-
-bool TCheckBox::Checked() const { return box_->isChecked(); }
-
-void TCheckBox::SetChecked(bool checked)
-{
-    if (checked == box_->isChecked())
-        return;
-    box_->setChecked(checked);
-    Run(OnClick);
-}
-
-TRadioGroup::TRadioGroup(TForm& owner, const std::string& caption, std::initializer_list<const char*> items,
-                         int left, int top, int width, int height)
-    : TControl(owner, new QGroupBox(Latin1(caption)), left, top, width, height)
-{
-    auto* layout = new QVBoxLayout(Widget());
-    layout->setContentsMargins(6, 0, 0, 0);
-    layout->setSpacing(0);
-    group_ = new QButtonGroup(Widget());
-    int id = 0;
-    for (const char* item : items) {
-        auto* button = new QRadioButton(QString::fromLatin1(item));
-        layout->addWidget(button);
-        group_->addButton(button, id++);
-    }
-    QObject::connect(group_, &QButtonGroup::idClicked, [this](int index) {
-        itemIndex_ = index;
-        UpdateTabStop();
-        Run(OnClick);
-    });
-}
-
-void TRadioGroup::UpdateTabStop()
-{
-    for (QAbstractButton* button : group_->buttons())
-        button->setFocusPolicy(group_->id(button) == itemIndex_ ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void TRadioGroup::SetItemIndex(int index)
-{
-    if (index == itemIndex_)
-        return;
-    if (QAbstractButton* button = group_->button(index))
-        button->setChecked(true);
-    itemIndex_ = index;
-    UpdateTabStop();
-    Run(OnClick);
-}
-
-QWidget* TRadioGroup::FocusWidget() const
-{
-    QAbstractButton* checked = group_->checkedButton();
-    return checked ? checked : group_->button(0);
-}
-
 TMaskEdit::TMaskEdit(TForm& owner, int places, int left, int top, int width, int height)
     : TControl(owner, new MaskEditWidget(places, nullptr), left, top, width, height),
       edit_(static_cast<MaskEditWidget*>(Widget())), places_(places)
@@ -368,22 +221,3 @@ std::string TMaskEdit::Text() const
 }
 
 void TMaskEdit::SetText(const std::string& text) { edit_->Write(Latin1(text)); }
-
-std::vector<QWidget*> TRadioGroup::TabStops() const
-{
-    std::vector<QWidget*> stops;
-    for (QAbstractButton* button : group_->buttons())
-        stops.push_back(button);
-    return stops;
-}
-
-void SetTabOrder(std::initializer_list<const TControl*> controls)
-{
-    QWidget* previous = nullptr;
-    for (const TControl* control : controls)
-        for (QWidget* stop : control->TabStops()) {
-            if (previous)
-                QWidget::setTabOrder(previous, stop);
-            previous = stop;
-        }
-}

@@ -14,63 +14,16 @@
 // into the grid's canvas, an off-screen image, and paintEvent only copies that
 // image to the screen.
 
-#include "toolkit/Form.h"
-
-#include <QObject>
-#include <QWidget>
+#include "toolkit/forms/Form.h"
+#include "toolkit/forms/Graphics.h"
 
 #include <concepts>
 #include <cstdint>
 #include <functional>
 
+class GridWidget;
+class QWidget;
 class TStringGrid;
-
-using TColor = std::uint32_t; // 0xAARRGGBB
-inline constexpr TColor clBlack = 0xff000000u;
-inline constexpr TColor clWhite = 0xffffffffu;
-
-struct TRect {
-    std::int32_t Left, Top, Right, Bottom;
-};
-
-// The grid's drawing surface.
-class TCanvas {
-public:
-    void SetBrushColor(TColor color) { brush_ = color; }
-
-    // Fills the rectangle with the brush colour, clipped to the canvas. A
-    // 1 x 1 cell, the repaint's case, is one store.
-    void FillRect(const TRect& rect)
-    {
-        const auto x = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Left));
-        const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Top));
-        if (rect.Right - rect.Left == 1 && rect.Bottom - rect.Top == 1 && x < width_ && y < height_) {
-            bits_[y * stride_ + x] = static_cast<Pixel>(brush_);
-            return;
-        }
-        FillArea(rect);
-    }
-
-    const QImage& Image() const { return image_; }
-
-private:
-    friend class TStringGrid;
-    void Resize(int width, int height); // in device pixels, drawn one to one
-    void FillArea(TRect rect); // by value: a 1 x 1 cell's rectangle stays in registers
-
-    // A pixel of the image, 0xffRRGGBB, written as a character type of its
-    // own: unlike a store of a plain 32-bit integer, a store of a pixel
-    // cannot alias the program's 32-bit variables, so a repaint's loop keeps
-    // its counters in registers.
-    using Pixel = char32_t;
-
-    QImage image_;
-    Pixel* bits_ = nullptr;
-    // Wider than the pixels, so that a store of a pixel cannot change them:
-    // the compiler keeps them in registers across a row of cells.
-    std::size_t width_ = 0, height_ = 0, stride_ = 0;
-    TColor brush_ = clWhite;
-};
 
 // The marked cells, inclusive.
 struct TCellRange {
@@ -86,22 +39,20 @@ public:
 
     TDrawCellEvent() = default;
     template <class Callable>
-        requires std::invocable<Callable&, std::int32_t, std::int32_t, const TRect&>
-    TDrawCellEvent(Callable handler) : handler_(std::move(handler)), drawCells_(&DrawThroughHandler)
+    requires std::invocable<Callable&, std::int32_t, std::int32_t, const TRect&> TDrawCellEvent(Callable handler)
+        : handler_(std::move(handler)), drawCells_(&DrawThroughHandler)
     {
     }
 
     // `Draw` is a draw method of `owner`'s class.
-    template <auto Draw, class Owner>
-    static TDrawCellEvent Method(Owner* owner)
+    template <auto Draw, class Owner> static TDrawCellEvent Method(Owner* owner)
     {
         TDrawCellEvent event;
         event.owner_ = owner;
         event.drawCells_ = [](const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked) {
             Owner* const form = static_cast<Owner*>(self.owner_);
-            DrawEach(grid, marked, [form](std::int32_t col, std::int32_t row, const TRect& rect) {
-                (form->*Draw)(col, row, rect);
-            });
+            DrawEach(grid, marked,
+                     [form](std::int32_t col, std::int32_t row, const TRect& rect) { (form->*Draw)(col, row, rect); });
         };
         return event;
     }
@@ -120,20 +71,6 @@ private:
     Handler handler_;
     void* owner_ = nullptr;
     void (*drawCells_)(const TDrawCellEvent&, TStringGrid&, const TCellRange&) = nullptr;
-};
-
-class GridWidget final : public QWidget {
-public:
-    GridWidget(TStringGrid& grid, QWidget* parent);
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-
-private:
-    TStringGrid& grid_;
 };
 
 class TStringGrid final : public TLeftAligned {
@@ -194,6 +131,8 @@ public:
     TDrawCellEvent OnDrawCell;
     std::function<void(std::uint16_t& key)> OnKeyUp;
 
+    // The toolkit's side, below the handlers.
+
     // Runs the draw handler for every marked cell; the posted repaint calls it.
     void Repaint();
 
@@ -201,7 +140,7 @@ public:
     // pump calls it, and so does the event loop before it waits.
     static void PostPendingRepaints();
 
-    QWidget* Widget() const { return widget_; }
+    QWidget* Widget() const;
     void AlignToClient(int left, int top, int clientHeight) override;
     // The cells' place in the owner's window, in device pixels.
     QRect DeviceRect() const { return QRect(left_, top_, width_, height_); }
@@ -222,7 +161,8 @@ private:
     std::int32_t width_, height_;
     std::int32_t colCount_, rowCount_;
     // The marked cells, inclusive; empty while left > right. 64-bit, so that
-    // the passes' stores to them cannot alias their own 32-bit variables.
+    // the passes' stores to them cannot alias their own 32-bit variables
+    // (toolkit/README.md, "Types chosen for the optimizer").
     std::int64_t dirtyLeft_ = 1, dirtyTop_ = 1, dirtyRight_ = 0, dirtyBottom_ = 0;
     bool repaintPosted_ = false;
 };
@@ -231,8 +171,7 @@ private:
 // from the top, left to right within a row. The counts are read afresh for
 // every cell: a handler running nested in a draw handler's pump may change
 // them.
-template <class DrawCell>
-void TDrawCellEvent::DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw)
+template <class DrawCell> void TDrawCellEvent::DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw)
 {
     for (std::int32_t row = marked.Top; row <= marked.Bottom && row < grid.RowCount(); ++row)
         for (std::int32_t col = marked.Left; col <= marked.Right && col < grid.ColCount(); ++col)

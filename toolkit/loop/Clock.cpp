@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "toolkit/Clock.h"
+#include "toolkit/loop/Clock.h"
 
-#include "toolkit/Application.h"
+#include "toolkit/loop/EventLoop.h"
 
 SteadyClock::SteadyClock()
 {
@@ -29,13 +29,13 @@ void SteadyClock::WakeAt(std::optional<std::int64_t> ms)
 void VirtualClock::Advance(std::int64_t ms)
 {
     const std::int64_t target = now_ + ms;
-    Application->ProcessMessages();
+    EventLoop::Current().ProcessMessages();
     while (wake_ && *wake_ <= target) {
         now_ = std::max(now_, *wake_);
         wake_.reset();
         if (OnWake)
             OnWake();
-        Application->ProcessMessages();
+        EventLoop::Current().ProcessMessages();
     }
     now_ = target;
 }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "toolkit/TimerQueue.h"
+#include "toolkit/loop/Timer.h"
 
-#include "toolkit/Application.h"
-#include "toolkit/Clock.h"
-#include "toolkit/Timer.h"
+#include "toolkit/loop/Clock.h"
+#include "toolkit/loop/EventLoop.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,19 +10,54 @@
 #include <algorithm>
 #include <optional>
 
+TTimer::TTimer(bool enabled, std::int32_t interval) : enabled_(enabled), interval_(interval)
+{
+    TimerQueue::Instance().Add(this);
+    Restart();
+}
+
+TTimer::~TTimer() { TimerQueue::Instance().Remove(this); }
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    Restart();
+}
+
+void TTimer::SetInterval(std::int32_t interval)
+{
+    if (interval == interval_)
+        return;
+    interval_ = interval;
+    Restart();
+}
+
+void TTimer::Restart()
+{
+    // Numbered across all timers, so that an event can never be taken for a
+    // later countdown of any timer.
+    static std::uint64_t lastGeneration = 0;
+    generation_ = ++lastGeneration;
+    eventWaiting_ = false;
+    if (enabled_ && interval_ > 0)
+        due_ = TimerQueue::Instance().Now() + interval_;
+    TimerQueue::Instance().Reschedule();
+}
+
 namespace {
 
 const QEvent::Type TimerEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 class TimerEvent final : public QEvent {
 public:
-    TimerEvent(TTimer* timer, std::uint64_t generation)
-        : QEvent(TimerEventType), timer(timer), generation(generation) {}
+    TimerEvent(TTimer* timer, std::uint64_t generation) : QEvent(TimerEventType), timer(timer), generation(generation)
+    {
+    }
     TTimer* timer;
     std::uint64_t generation;
 };
-
-bool Running(const TTimer* timer) { return timer->Enabled() && timer->Interval() > 0; }
 
 } // namespace
 
@@ -59,7 +93,7 @@ void TimerQueue::Reschedule()
         return;
     std::optional<std::int64_t> earliest;
     for (const TTimer* timer : timers_)
-        if (Running(timer) && (!earliest || timer->due_ < *earliest))
+        if (timer->Running() && (!earliest || timer->due_ < *earliest))
             earliest = timer->due_;
     clock_->WakeAt(earliest);
 }
@@ -69,10 +103,9 @@ void TimerQueue::Wake()
     const std::int64_t now = Now();
     std::vector<TTimer*> due;
     for (TTimer* timer : timers_)
-        if (Running(timer) && timer->due_ <= now)
+        if (timer->Running() && timer->due_ <= now)
             due.push_back(timer);
-    std::stable_sort(due.begin(), due.end(),
-                     [](const TTimer* a, const TTimer* b) { return a->due_ < b->due_; });
+    std::stable_sort(due.begin(), due.end(), [](const TTimer* a, const TTimer* b) { return a->due_ < b->due_; });
     for (TTimer* timer : due) {
         timer->due_ = now + timer->Interval();
         if (!timer->eventWaiting_) {
@@ -91,10 +124,10 @@ bool TimerQueue::event(QEvent* event)
     TTimer* timer = timerEvent->timer;
     // The timer may be gone, stopped or restarted since the event was posted.
     if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()
-        || timer->generation_ != timerEvent->generation || !Running(timer))
+        || timer->generation_ != timerEvent->generation || !timer->Running())
         return true;
     timer->eventWaiting_ = false;
     if (timer->OnTimer)
-        Application->Dispatch(timer->OnTimer);
+        EventLoop::Current().Dispatch(timer->OnTimer);
     return true;
 }

@@ -3,7 +3,7 @@
 
 // Number conversions with the rules of the dialog's fields and the digit file.
 
-#include "toolkit/Exceptions.h"
+#include "toolkit/base/Exceptions.h"
 
 #include <cstdint>
 #include <string>

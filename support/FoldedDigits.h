@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The values a digit text gives, worked out plainly for the tests: an 8 takes
-// the even value stored last, a 9 the odd one, and the value stored decides
-// which memory it updates. values[p] is digit p's; values[0] is unused.
+// The values a digit text gives, worked out plainly for the tests and the
+// benchmarks, which check pictures against them without the program's code:
+// an 8 takes the even value stored last, a 9 the odd one, and the value
+// stored decides which memory it updates. values[p] is digit p's; values[0]
+// is unused.
 
 #include <cstdint>
 #include <string_view>

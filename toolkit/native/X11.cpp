@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "toolkit/X11.h"
+#include "toolkit/native/X11.h"
 
 #include <QGuiApplication>
-#include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -12,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+
+namespace native {
 
 namespace {
 
@@ -80,17 +81,17 @@ struct XWindow {
 
 // None when the widget is not an X window (another platform, or not yet
 // created).
-std::optional<XWindow> WindowOf(QWidget* window)
+std::optional<XWindow> WindowOf(QWindow* window)
 {
     xcb_connection_t* connection = Connection();
-    if (!connection || !window->windowHandle() || !window->windowHandle()->handle())
+    if (!connection || !window || !window->handle())
         return std::nullopt;
-    return XWindow{connection, static_cast<xcb_window_t>(window->windowHandle()->winId())};
+    return XWindow{connection, static_cast<xcb_window_t>(window->winId())};
 }
 
 } // namespace
 
-bool SetX11Title(QWidget* window, const std::string& latin1Title)
+bool SetX11Title(QWindow* window, const std::string& latin1Title)
 {
     const std::optional<XWindow> x = WindowOf(window);
     if (!x)
@@ -122,7 +123,7 @@ void SendX11Titles()
     unsentTitleOn = nullptr;
 }
 
-QSize X11WindowSize(QWidget* window)
+QSize X11WindowSize(QWindow* window)
 {
     const std::optional<XWindow> x = WindowOf(window);
     if (!x)
@@ -132,12 +133,13 @@ QSize X11WindowSize(QWidget* window)
     return geometry ? QSize(geometry->width, geometry->height) : QSize();
 }
 
-bool SetX11WindowSize(QWidget* window, QSize size)
+bool SetX11WindowSize(QWindow* window, QSize size)
 {
     const std::optional<XWindow> x = WindowOf(window);
     if (!x)
         return false;
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())};
+    const std::uint32_t values[]
+        = {static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())};
     xcb_configure_window(x->connection, x->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(x->connection);
     return true;
@@ -158,3 +160,5 @@ bool X11WindowManagerRunning()
         &std::free);
     return property && xcb_get_property_value_length(property.get()) >= 4;
 }
+
+} // namespace native

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A top-level window. Client sizes and the border are in device pixels: on a
-// screen scaled by the desktop, a client width of 800 is 800 physical pixels
-// and a border of 3 is 3 physical pixels, at any scale. The design bounds are
-// in layout pixels, as the desktop scales them.
+// A top-level window. Client sizes and the border are in device pixels (see
+// WindowSizer.h); the design bounds are in layout pixels, as the desktop
+// scales them.
 //
 // The events follow the rules the handlers rely on, whatever the window
 // manager (or none) does:
@@ -18,16 +17,14 @@
 // - While a modal form is up, the other forms hold their resize notifications
 //   (a window manager may resize them all the same); the last size is
 //   reported once the modal form has closed and its caller has returned.
-//
-// Sizes and states go through the window system: a window manager or a
-// Wayland compositor is asked, and the call waits, bounded, for its answer.
-// Without one (a bare X server, the offscreen platform) the form sets the
-// geometry itself.
+
+#include "toolkit/forms/Keys.h"
+#include "toolkit/forms/WindowSizer.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPointer>
-#include <QSize>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -35,56 +32,15 @@
 #include <string>
 #include <vector>
 
-class TForm;
+class FormWidget;
 
 enum class TWindowState { wsNormal, wsMaximized };
-
-// The keys the handlers look at, as virtual-key codes.
-inline constexpr std::uint16_t VK_RETURN = 13;
-inline constexpr std::uint16_t VK_ESCAPE = 27;
-
-// Maps a Qt key to its virtual-key code.
-std::uint16_t VirtualKey(int qtKey);
-
-// A held key's releases. X servers repeat a held key as pairs of a release
-// and a press with one timestamp, which Qt does not always flag as repeats.
-// The windows note every key press they get; a release of a key seen pressed
-// is physical only when no press of that key with its timestamp follows it
-// within a short, bounded wait. A key never seen pressed is released at once.
-void NoteKeyPress(const QKeyEvent& press);
-bool IsPhysicalRelease(const QKeyEvent& release);
-
-// The window size in layout pixels that comes closest to `devicePixels` at
-// the scale `ratio`: of the two layout sizes around it, the one Qt turns into
-// exactly `devicePixels` (it rounds), if either does; else the nearer one,
-// the smaller on a tie.
-int LayoutPixelsFor(int devicePixels, double ratio);
 
 // A control that fills the height of its form's client area at its left edge.
 class TLeftAligned {
 public:
     virtual ~TLeftAligned() = default;
     virtual void AlignToClient(int left, int top, int clientHeight) = 0;
-};
-
-class FormWidget final : public QWidget {
-public:
-    explicit FormWidget(TForm& form) : form_(form) {}
-    TForm& Form() const { return form_; }
-
-    // Watches the native window for the window system's answers.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TForm& form_;
 };
 
 class TForm {
@@ -102,17 +58,16 @@ public:
     void SetIcon(const QImage& icon);
     void SetDesignVisible(bool visible) { designVisible_ = visible; }
     void SetFixedClientSize(int width, int height);
+    void SetActiveControl(QWidget* control);
 
-    std::string Caption() const;
+    std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
 
-    int ClientWidth() const;
-    int ClientHeight() const;
-    // The client area within the window, in device pixels.
-    QRect DeviceClientRect() const;
+    int ClientWidth() const { return DeviceClientRect().width(); }
+    int ClientHeight() const { return DeviceClientRect().height(); }
     // A window given a size is no longer maximized.
-    void SetClientWidth(int width);
-    void SetClientHeight(int height);
+    void SetClientWidth(int width) { sizer_.SetClientWidth(width); }
+    void SetClientHeight(int height) { sizer_.SetClientHeight(height); }
 
     bool Visible() const;
     void SetVisible(bool visible);
@@ -130,19 +85,21 @@ public:
     void SetModalResult(int result) { modalResult_ = result; }
     bool Modal() const { return modal_; }
 
-    void SetActiveControl(QWidget* control);
-
     std::function<void()> OnActivate;
     std::function<void()> OnClose;
     std::function<void()> OnResize;
     std::function<void()> OnDblClick;
     std::function<void(std::uint16_t& key)> OnKeyUp;
 
-    QWidget* Widget() const { return widget_; }
+    // The toolkit's side, below the handlers: the form's widget, its
+    // controls and the application call these.
+
+    QWidget* Widget() const;
+    // The client area within the window, in device pixels.
+    QRect DeviceClientRect() const { return sizer_.DeviceClientRect(); }
     void AddLeftAligned(TLeftAligned* control);
 
-    // Called by TApplication::CreateForm once construction is over: shows a
-    // form designed visible.
+    // Once construction is over: shows a form designed visible.
     void AfterConstruction();
 
     // Raises OnResize if the client size differs from the one last reported.
@@ -153,45 +110,23 @@ public:
     void DoubleClicked();
     bool CloseRequested(); // true when the window may close
 
-    // Raised by the widget's native window: the window system's own report
-    // of a new size or a new state.
-    void SizeAnswered(QSize size);
-    void StateAnswered(bool maximized);
-
 private:
     void AlignControls();
-    void LeaveMaximized();
-    double PixelRatio() const;
-    QSize DeviceSize() const;
-    // The window size in layout pixels that comes closest to a client size
-    // in device pixels.
-    int LayoutFor(int clientDevicePixels) const;
-    void WatchWindow();
-    void ResizeWindow(QSize size);
-    void SetDeviceSize(QSize size);
-    void RequestMaximized(bool maximized);
     void MakeTransientForMainForm();
     void PlaceOverMainForm();
     void WidenForCaptionUnderDecoration();
     static void ReleaseHeldSizes();
 
     QPointer<FormWidget> widget_;
+    WindowSizer sizer_;
     std::string caption_;
     bool titleSyncPosted_ = false;
-    int borderWidth_ = 0;
     QColor color_;
     bool designVisible_ = false;
     bool activated_ = false;
     bool modal_ = false;
     int modalResult_ = 0;
     QSize reportedClientSize_;
-    QRect normalGeometry_;
-    bool watchingWindow_ = false;
-    int sizeAnswers_ = 0;
-    QSize answeredSize_;
-    int stateAnswers_ = 0;
-    bool answeredMaximized_ = false;
-    int resizeHolds_ = 0;
     bool sizeHeld_ = false;
     QPointer<QWidget> activeControl_;
     std::vector<TLeftAligned*> leftAligned_;

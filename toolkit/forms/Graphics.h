@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Colours, rectangles and the canvas a grid draws on.
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+
+using TColor = std::uint32_t; // 0xAARRGGBB
+inline constexpr TColor clBlack = 0xff000000u;
+inline constexpr TColor clWhite = 0xffffffffu;
+
+struct TRect {
+    std::int32_t Left, Top, Right, Bottom;
+};
+
+// A drawing surface of device pixels, drawn one to one: one image, 32 bits a
+// pixel.
+class TCanvas {
+public:
+    void SetBrushColor(TColor color) { brush_ = color; }
+
+    // Fills the rectangle with the brush colour, clipped to the canvas. A
+    // 1 x 1 cell, the repaint's case, is one store.
+    void FillRect(const TRect& rect)
+    {
+        const auto x = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Left));
+        const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Top));
+        if (rect.Right - rect.Left == 1 && rect.Bottom - rect.Top == 1 && x < width_ && y < height_) {
+            bits_[y * stride_ + x] = static_cast<Pixel>(brush_);
+            return;
+        }
+        FillArea(rect);
+    }
+
+    const QImage& Image() const { return image_; }
+
+private:
+    // The grid sizes its canvas and fills what lies outside its cells.
+    friend class TStringGrid;
+    // Any size; the old content is kept where the two overlap, the rest is
+    // black.
+    void Resize(int width, int height);
+    // By value: a 1 x 1 cell's rectangle stays in registers.
+    void FillArea(TRect rect);
+
+    // A pixel of the image, 0xffRRGGBB, written as a character type of its
+    // own so that its stores cannot alias the program's 32-bit variables
+    // (toolkit/README.md, "Types chosen for the optimizer").
+    using Pixel = char32_t;
+
+    QImage image_;
+    Pixel* bits_ = nullptr;
+    // Wider than the pixels, for the same reason: the compiler keeps them in
+    // registers across a row of cells.
+    std::size_t width_ = 0, height_ = 0, stride_ = 0;
+    TColor brush_ = clWhite;
+};

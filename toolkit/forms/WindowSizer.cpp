@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+#include "toolkit/forms/WindowSizer.h"
+
+#include "toolkit/native/WindowSystem.h"
+#include "toolkit/native/X11.h"
+
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+int LayoutPixelsFor(int devicePixels, double ratio)
+{
+    const int below = static_cast<int>(std::floor(devicePixels / ratio));
+    const int above = below + 1;
+    if (qRound(below * ratio) == devicePixels)
+        return below;
+    if (qRound(above * ratio) == devicePixels)
+        return above;
+    return std::abs(qRound(below * ratio) - devicePixels) <= std::abs(qRound(above * ratio) - devicePixels) ? below
+                                                                                                            : above;
+}
+
+WindowSizer::WindowSizer(QWidget& window, std::function<void()> sizeChanged)
+    : window_(window), sizeChanged_(std::move(sizeChanged))
+{
+}
+
+double WindowSizer::PixelRatio() const { return window_.devicePixelRatioF(); }
+
+// Qt sizes the backing store from its layout size, which rounds a size the
+// window manager sets on a scaled screen; so on X the exact size is asked of
+// the server. It is taken only when it is the size Qt's own was rounded from:
+// the server may be ahead of or behind the events Qt has handled, and the
+// fits follow those events.
+QSize WindowSizer::DeviceSize() const
+{
+    const QSize layout = window_.size();
+    const double ratio = PixelRatio();
+    if (ratio == 1.0)
+        return layout;
+    const QSize onServer = native::X11WindowSize(window_.windowHandle());
+    if (onServer.isValid() && qRound(onServer.width() / ratio) == layout.width()
+        && qRound(onServer.height() / ratio) == layout.height())
+        return onServer;
+    return QSize(qRound(layout.width() * ratio), qRound(layout.height() * ratio));
+}
+
+QRect WindowSizer::DeviceClientRect() const
+{
+    const QSize size = DeviceSize();
+    return QRect(border_, border_, std::max(0, size.width() - 2 * border_), std::max(0, size.height() - 2 * border_));
+}
+
+void WindowSizer::SetClientWidth(int width)
+{
+    LeaveMaximized();
+    const QSize wanted(width + 2 * border_, DeviceSize().height());
+    ResizeWindow(QSize(LayoutPixelsFor(wanted.width(), PixelRatio()), window_.height()));
+    SetDeviceSize(wanted);
+}
+
+void WindowSizer::SetClientHeight(int height)
+{
+    LeaveMaximized();
+    const QSize wanted(DeviceSize().width(), height + 2 * border_);
+    ResizeWindow(QSize(window_.width(), LayoutPixelsFor(wanted.height(), PixelRatio())));
+    SetDeviceSize(wanted);
+}
+
+bool WindowSizer::Maximized() const { return window_.isMaximized(); }
+
+void WindowSizer::SetMaximized(bool maximized)
+{
+    if (maximized == Maximized())
+        return;
+    if (native::DecidesGeometry() && window_.isVisible()) {
+        RequestMaximized(maximized);
+    } else if (maximized) {
+        normalGeometry_ = window_.geometry();
+        // Nobody else would make the window fill the screen. The geometry
+        // goes first: setting it takes a window out of the maximized state.
+        if (QScreen* screen = window_.screen())
+            window_.setGeometry(screen->availableGeometry());
+        window_.setWindowState(Qt::WindowMaximized);
+    } else {
+        // Nobody else keeps the size the window had before.
+        window_.setWindowState(Qt::WindowNoState);
+        if (normalGeometry_.isValid())
+            window_.setGeometry(normalGeometry_);
+    }
+    sizeChanged_();
+}
+
+void WindowSizer::LeaveMaximized()
+{
+    if (!window_.isMaximized())
+        return;
+    if (native::DecidesGeometry() && window_.isVisible())
+        RequestMaximized(false);
+    else
+        window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized);
+}
+
+// On a scaled screen some device sizes are no whole number of layout pixels,
+// and a size set in layout pixels rounds the other side again. On X the exact
+// size is then asked of the server itself, and the call waits, bounded, until
+// Qt has taken it in.
+void WindowSizer::SetDeviceSize(QSize size)
+{
+    if (PixelRatio() == 1.0 || DeviceSize() == size || !window_.isVisible()
+        || !native::SetX11WindowSize(window_.windowHandle(), size))
+        return;
+    ++holds_;
+    native::AwaitAnswer([&] { return DeviceSize() == size; });
+    --holds_;
+    sizeChanged_();
+}
+
+void WindowSizer::Watch()
+{
+    if (watching_ || !window_.windowHandle())
+        return;
+    window_.windowHandle()->installEventFilter(this);
+    watching_ = true;
+}
+
+bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_.windowHandle()) {
+        if (event->type() == QEvent::Resize) {
+            answeredSize_ = static_cast<QResizeEvent*>(event)->size();
+            ++sizeAnswers_;
+        } else if (event->type() == QEvent::WindowStateChange) {
+            answeredMaximized_ = window_.windowHandle()->windowStates() & Qt::WindowMaximized;
+            ++stateAnswers_;
+        }
+    }
+    return false;
+}
+
+// Sets the window's size and, where the window system decides, waits for it
+// to grant the size; the size it grants is reported once, at the end.
+void WindowSizer::ResizeWindow(QSize layoutSize)
+{
+    if (layoutSize != window_.size()) {
+        Watch();
+        ++holds_;
+        const int answers = sizeAnswers_;
+        window_.resize(layoutSize);
+        if (window_.isVisible() && native::DecidesGeometry())
+            native::AwaitAnswer([&] { return sizeAnswers_ > answers && answeredSize_ == layoutSize; });
+        --holds_;
+    }
+    sizeChanged_();
+}
+
+// Asks the window manager or compositor for the maximized or the normal
+// state, and waits until it reports both the state and the size that comes
+// with it. It keeps the normal size itself, so a window returned to normal
+// gets back the size it had before.
+void WindowSizer::RequestMaximized(bool maximized)
+{
+    Watch();
+    ++holds_;
+    const int states = stateAnswers_, sizes = sizeAnswers_;
+    const Qt::WindowStates others = window_.windowState() & ~Qt::WindowMaximized;
+    window_.setWindowState(maximized ? others | Qt::WindowMaximized : others);
+    native::AwaitAnswer(
+        [&] { return stateAnswers_ > states && answeredMaximized_ == maximized && sizeAnswers_ > sizes; });
+    --holds_;
+}

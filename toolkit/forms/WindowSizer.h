@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A top-level window's size in device pixels and its maximized state, asked
+// of the window system and taken from its answers.
+//
+// Sizes are in device pixels: on a screen scaled by the desktop, a client
+// width of 800 is 800 physical pixels and a border of 3 is 3 physical pixels,
+// at any scale. Qt keeps window sizes in whole layout pixels and rounds them,
+// so a size is asked in the layout size that gives it, and on X the device
+// size is asked of the server where no layout size does.
+//
+// Where the window system decides (a Wayland compositor, an X window manager)
+// a request waits, bounded, for its answer; elsewhere the window's own
+// geometry is set at once.
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
+class QWidget;
+
+class WindowSizer final : public QObject {
+public:
+    // `sizeChanged` runs once a request has been answered, and whenever the
+    // size may have changed outside a request.
+    WindowSizer(QWidget& window, std::function<void()> sizeChanged);
+
+    void SetBorder(int width) { border_ = width; }
+    int Border() const { return border_; }
+
+    QSize DeviceSize() const;
+    // The client area within the window: all of it but the border.
+    QRect DeviceClientRect() const;
+
+    // A window given a size is no longer maximized.
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+
+    bool Maximized() const;
+    void SetMaximized(bool maximized);
+
+    // While a request waits for its answer, the size changes on the way are
+    // not reported; the size granted is reported once, at the end.
+    bool Answering() const { return holds_ > 0; }
+
+    // The native window is made anew when the window changes its parent.
+    void WindowReplaced() { watching_ = false; }
+
+protected:
+    // The window system's own reports of a new size or state reach the
+    // native window; a size set on the widget reaches the widget only.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    double PixelRatio() const;
+    void Watch();
+    void LeaveMaximized();
+    void ResizeWindow(QSize layoutSize);
+    void SetDeviceSize(QSize size);
+    void RequestMaximized(bool maximized);
+
+    QWidget& window_;
+    std::function<void()> sizeChanged_;
+    int border_ = 0;
+    QRect normalGeometry_;
+    bool watching_ = false;
+    int holds_ = 0;
+    int sizeAnswers_ = 0;
+    QSize answeredSize_;
+    int stateAnswers_ = 0;
+    bool answeredMaximized_ = false;
+};
+
+// The window size in layout pixels that comes closest to `devicePixels` at
+// the scale `ratio`: of the two layout sizes around it, the one Qt turns into
+// exactly `devicePixels` (it rounds), if either does; else the nearer one,
+// the smaller on a tie.
+int LayoutPixelsFor(int devicePixels, double ratio);

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the window system is and how it answers, for the forms above: whether
+// sizes and states are its to grant, and a bounded wait for its answer.
+
+#include <functional>
+
+namespace native {
+
+// Under a Wayland compositor, which draws no frame for Qt's windows and
+// places them itself.
+bool IsWayland();
+
+// Whether sizes and states are the window system's to grant: a Wayland
+// compositor always decides them, an X server only when a window manager
+// runs. Elsewhere (a bare X server, the offscreen platform) a window's own
+// requests take effect at once.
+bool DecidesGeometry();
+
+// Processes the window system's events until `answered` holds or the bound
+// has passed. Input and timers wait meanwhile, so no handler runs inside the
+// request. Window systems answer within milliseconds; the bound only keeps
+// one that never answers from stopping the program.
+void AwaitAnswer(const std::function<bool()>& answered);
+
+} // namespace native

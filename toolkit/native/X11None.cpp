@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// Built where xcb is not found: no X11 path, so every caller goes through Qt.
+#include "toolkit/native/X11.h"
+
+namespace native {
+
+bool SetX11Title(QWindow*, const std::string&) { return false; }
+void SendX11Titles() { }
+bool X11WindowManagerRunning() { return false; }
+QSize X11WindowSize(QWindow*) { return {}; }
+bool SetX11WindowSize(QWindow*, QSize) { return false; }
+
+} // namespace native
