@@ -4,6 +4,7 @@
 // nothing, and a held ESC opens the dialog once, on its physical release.
 
 #include "tests/cycle/CycleFixture.h"
+#include "toolkit/forms/KeyReleaseFilter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -237,9 +238,10 @@ TEST_F(InputTest, ATallClientsHeightKeepsItsFourDigitsWhenAFourthIsTyped)
     EXPECT_TRUE(boxes_.empty());
 }
 
-// A held ESC. X repeats a held key as a release and a press with one
-// timestamp; the press reaches the program just after the release, and Qt
-// flags such pairs as repeats only sometimes.
+// A held ESC on an X server that repeats a held key as a release and a press
+// with one timestamp, as one does that refuses to send presses alone: the
+// press reaches the program just after the release, and Qt flags such pairs
+// as repeats only sometimes.
 
 struct Holding {
     const char* name;
@@ -290,6 +292,7 @@ class HeldEscapeTest : public InputTest, public testing::WithParamInterface<Hold
 TEST_P(HeldEscapeTest, OneDialogOpensAfterThePhysicalRelease)
 {
     const Holding& c = GetParam();
+    KeyReleaseFilter::ForDisplay() = KeyReleaseFilter(true);
     QWidget* target = c.onTheGrid ? Form1->StringGrid1.Widget() : Form1->Widget();
     target->setFocus();
     RepeatingServer server(target);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The key-release filter's decisions: an X server repeats a held key as a
-// release and a press with one timestamp, and only a release that no such
-// press follows is the user letting go of the key.
+// The key-release filter's decisions: an X server may repeat a held key as a
+// release and a press with one timestamp, and then only a release that no
+// such press follows is the user letting go of the key.
 
 #include "toolkit/forms/KeyReleaseFilter.h"
 
@@ -17,14 +17,20 @@ namespace {
 
 // Notes the presses that reach it, as the windows do.
 class PressWatcher final : public QObject {
+public:
+    explicit PressWatcher(KeyReleaseFilter& filter) : filter_(filter) {}
+
 protected:
     bool event(QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
             return QObject::event(event);
-        NoteKeyPress(*static_cast<QKeyEvent*>(event));
+        filter_.NotePress(*static_cast<QKeyEvent*>(event));
         return true;
     }
+
+private:
+    KeyReleaseFilter& filter_;
 };
 
 std::unique_ptr<QKeyEvent> Key(QEvent::Type type, int key, quint64 timestamp, bool autoRepeat = false)
@@ -39,36 +45,62 @@ TEST(KeyReleaseFilter, TellsARepeatFromTheUserLettingGo)
     enum class Follows { Nothing, SameKeySameTime, SameKeyLater, OtherKeySameTime };
     struct Case {
         const char* what;
-        bool pressedBefore;     // the key's press was seen
-        bool flaggedAutoRepeat; // the release says it is a repeat
-        Follows follows;        // a press waiting behind the release
+        bool repeatsComeAsPairs; // an X server that sends a held key as release-press pairs
+        bool pressedBefore;      // the key's press was seen
+        bool flaggedAutoRepeat;  // the release says it is a repeat
+        Follows follows;         // a press waiting behind the release
         bool physical;
     };
     const Case cases[] = {
-        {"a key never seen pressed", false, false, Follows::Nothing, true},
-        {"a release flagged as a repeat", true, true, Follows::Nothing, false},
-        {"no press follows", true, false, Follows::Nothing, true},
-        {"the same key follows with the release's timestamp", true, false, Follows::SameKeySameTime, false},
-        {"the same key follows later", true, false, Follows::SameKeyLater, true},
-        {"another key follows with the release's timestamp", true, false, Follows::OtherKeySameTime, true},
+        {"a key never seen pressed", true, false, false, Follows::Nothing, true},
+        {"a release flagged as a repeat", true, true, true, Follows::Nothing, false},
+        {"no press follows", true, true, false, Follows::Nothing, true},
+        {"the same key follows with the release's timestamp", true, true, false, Follows::SameKeySameTime, false},
+        {"the same key follows later", true, true, false, Follows::SameKeyLater, true},
+        {"another key follows with the release's timestamp", true, true, false, Follows::OtherKeySameTime, true},
+        // Where a held key comes as presses alone, a release is the user's,
+        // whatever is queued behind it, unless Qt flags it.
+        {"presses alone: a release flagged as a repeat", false, true, true, Follows::Nothing, false},
+        {"presses alone: the same key follows at once", false, true, false, Follows::SameKeySameTime, true},
     };
-    // Every case has keys of its own: the filter remembers which keys are down.
+    // Every case has keys of its own: a filter remembers which keys are down.
     int key = Qt::Key_A;
     for (const Case& c : cases) {
         const int otherKey = key + 1;
-        PressWatcher window;
+        KeyReleaseFilter filter(c.repeatsComeAsPairs);
+        PressWatcher window(filter);
         if (c.pressedBefore)
             QCoreApplication::sendEvent(&window, Key(QEvent::KeyPress, key, 400).get());
         switch (c.follows) {
         case Follows::Nothing: break;
         case Follows::SameKeySameTime: QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, key, 500).release()); break;
         case Follows::SameKeyLater: QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, key, 540).release()); break;
-        case Follows::OtherKeySameTime: QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, otherKey, 500).release()); break;
+        case Follows::OtherKeySameTime:
+            QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, otherKey, 500).release());
+            break;
         }
-        EXPECT_EQ(IsPhysicalRelease(*Key(QEvent::KeyRelease, key, 500, c.flaggedAutoRepeat)), c.physical) << c.what;
+        EXPECT_EQ(filter.IsPhysicalRelease(*Key(QEvent::KeyRelease, key, 500, c.flaggedAutoRepeat)), c.physical)
+            << c.what;
         QCoreApplication::sendPostedEvents();
         key += 2;
     }
+}
+
+// The windows' filter on this display (offscreen here; on X the server is
+// asked to send held keys as presses alone): a release is decided at once,
+// before anything waiting behind it in the queue, such as a timer that fell
+// due meanwhile, can run.
+TEST(KeyReleaseFilter, OnTheDisplayAReleaseIsDecidedBeforeAnythingQueuedBehindIt)
+{
+    KeyReleaseFilter& filter = KeyReleaseFilter::ForDisplay();
+    QObject receiver;
+    bool queuedRan = false;
+    filter.NotePress(*Key(QEvent::KeyPress, Qt::Key_Escape, 100));
+    QMetaObject::invokeMethod(&receiver, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(filter.IsPhysicalRelease(*Key(QEvent::KeyRelease, Qt::Key_Escape, 100)));
+    EXPECT_FALSE(queuedRan);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(queuedRan);
 }
 
 } // namespace

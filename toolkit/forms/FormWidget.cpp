@@ -20,14 +20,14 @@ void FormWidget::resizeEvent(QResizeEvent*) { form_.NotifySizeChange(); }
 
 void FormWidget::keyPressEvent(QKeyEvent* event)
 {
-    NoteKeyPress(*event);
+    KeyReleaseFilter::ForDisplay().NotePress(*event);
     QWidget::keyPressEvent(event);
 }
 
 void FormWidget::keyReleaseEvent(QKeyEvent* event)
 {
     const QPointer<FormWidget> alive(this);
-    if (IsPhysicalRelease(*event) && alive)
+    if (KeyReleaseFilter::ForDisplay().IsPhysicalRelease(*event) && alive)
         form_.KeyUp(VirtualKey(event->key()));
 }
 

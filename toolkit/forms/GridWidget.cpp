@@ -45,13 +45,13 @@ void GridWidget::paintEvent(QPaintEvent*)
 
 void GridWidget::keyPressEvent(QKeyEvent* event)
 {
-    NoteKeyPress(*event);
+    KeyReleaseFilter::ForDisplay().NotePress(*event);
     QWidget::keyPressEvent(event);
 }
 
 void GridWidget::keyReleaseEvent(QKeyEvent* event)
 {
     const QPointer<GridWidget> alive(this);
-    if (IsPhysicalRelease(*event) && alive)
+    if (KeyReleaseFilter::ForDisplay().IsPhysicalRelease(*event) && alive)
         grid_.KeyUp(VirtualKey(event->key()));
 }

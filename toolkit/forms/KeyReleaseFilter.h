@@ -1,13 +1,38 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A held key's releases. X servers repeat a held key as pairs of a release
-// and a press with one timestamp, which Qt does not always flag as repeats.
-// The windows note every key press they get; a release of a key seen pressed
-// is physical only when no press of that key with its timestamp follows it
-// within a short, bounded wait. A key never seen pressed is released at once.
+// Tells the user letting go of a key from a held key's repeats.
+//
+// Qt flags the repeats it recognises. On X a held key otherwise comes as
+// pairs of a release and a press with one timestamp, which Qt does not always
+// flag, so the filter for the display first asks the X server to send a held
+// key as presses alone (XKB's detectable auto-repeat): then, as on Wayland
+// and offscreen, every release Qt does not flag is the user's, and it is
+// handled at once. Only where the server refuses are the pairs told apart by
+// waiting, briefly and bounded, for the press of a pair.
+
+#include <set>
+#include <vector>
 
 class QKeyEvent;
 
-void NoteKeyPress(const QKeyEvent& press);
-bool IsPhysicalRelease(const QKeyEvent& release);
+class KeyReleaseFilter {
+public:
+    // The filter the windows share; asks the X server once.
+    static KeyReleaseFilter& ForDisplay();
+
+    // `repeatsComeAsPairs`: a held key may come as release-press pairs that
+    // Qt leaves unflagged.
+    explicit KeyReleaseFilter(bool repeatsComeAsPairs) : repeatsComeAsPairs_(repeatsComeAsPairs) {}
+
+    // The windows note every key press they get.
+    void NotePress(const QKeyEvent& press);
+    bool IsPhysicalRelease(const QKeyEvent& release);
+
+private:
+    struct RepeatWait;
+
+    bool repeatsComeAsPairs_;
+    std::set<int> keysDown_;
+    std::vector<RepeatWait*> waits_;
+};

@@ -5,6 +5,10 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+// The XKB header names a field `explicit`, a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <chrono>
 #include <cstdlib>
@@ -159,6 +163,25 @@ bool X11WindowManagerRunning()
                                nullptr),
         &std::free);
     return property && xcb_get_property_value_length(property.get()) >= 4;
+}
+
+bool UseX11DetectableAutoRepeat()
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return false;
+    const std::unique_ptr<xcb_xkb_use_extension_reply_t, decltype(&std::free)> extension(
+        xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr), &std::free);
+    if (!extension || !extension->supported)
+        return false;
+    constexpr std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const std::unique_ptr<xcb_xkb_per_client_flags_reply_t, decltype(&std::free)> flags(
+        xcb_xkb_per_client_flags_reply(
+            connection,
+            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
+            nullptr),
+        &std::free);
+    return flags && (flags->supported & detectable) && (flags->value & detectable);
 }
 
 } // namespace native

@@ -42,6 +42,11 @@ bool X11WindowManagerRunning();
 // when it is not an X window (another platform, or not yet created).
 QSize X11WindowSize(QWindow* window);
 
+// Asks the X server to send a held key as a run of presses with no release
+// between them (XKB's detectable auto-repeat), so that a release is always the
+// user letting go. False when the server does not grant it, or off X.
+bool UseX11DetectableAutoRepeat();
+
 // Asks for the top-level `window` to be `size` device pixels, through the
 // window manager if one runs. False when it is not an X window.
 bool SetX11WindowSize(QWindow* window, QSize size);

@@ -7,6 +7,7 @@ namespace native {
 bool SetX11Title(QWindow*, const std::string&) { return false; }
 void SendX11Titles() { }
 bool X11WindowManagerRunning() { return false; }
+bool UseX11DetectableAutoRepeat() { return false; }
 QSize X11WindowSize(QWindow*) { return {}; }
 bool SetX11WindowSize(QWindow*, QSize) { return false; }
 
