@@ -110,7 +110,7 @@ TForm1::TForm1()
 
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer2.OnTimer = [this] { Timer2Timer(); };
-    StringGrid1.OnDrawCell = TDrawCellEvent::Method<&TForm1::StringGrid1DrawCell>(this);
+    StringGrid1.OnDrawCell = TDrawCellEvent::Runs<&TForm1::StringGrid1DrawCells>(this);
     StringGrid1.OnKeyUp = [this](std::uint16_t& key) { FormKeyUp(key); };
     OnActivate = [this] { FormActivate(); };
     OnClose = [this] { FormClose(); };
@@ -257,6 +257,29 @@ void TForm1::StringGrid1DrawCell(std::int32_t ACol, std::int32_t ARow, const TRe
         CellsDrawn = 0;
         Application->ProcessMessages();
     }
+}
+
+// StringGrid1DrawCell's steps over cells AFirst to ALast of row ARow, as the
+// repaint runs them: up to and including the cell after which the handler
+// pumps, at the latest. Nothing else runs between two pumps, so StopFlag is
+// read and CellsDrawn counted once for the run, and the cells are filled in
+// one pass. Returns the cells taken.
+std::int32_t TForm1::StringGrid1DrawCells(std::int32_t ARow, std::int32_t AFirst, std::int32_t ALast)
+{
+    const std::int32_t cells = ALast - AFirst + 1;
+    if (StopFlag)
+        return cells;
+    const std::int32_t run = std::min(cells, std::max(1, RepaintBatch - CellsDrawn));
+    const ColourLetter* const colours = CellColours.Line(ARow) + AFirst;
+    StringGrid1.Canvas().FillRow(AFirst, ARow, run, [colours](std::size_t i) {
+        return colours[i] == u8'W' ? clWhite : clBlack;
+    });
+    CellsDrawn = CellsDrawn + run;
+    if (CellsDrawn >= RepaintBatch) {
+        CellsDrawn = 0;
+        Application->ProcessMessages();
+    }
+    return run;
 }
 
 void TForm1::Timer2Timer()

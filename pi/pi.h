@@ -8,7 +8,8 @@
 //   Timer1 fires -> Timer1Timer -> LoadGrid1 writes a picture into
 //     CellColours (increment moves the cursor, one caption per line),
 //     touches each written cell, arms Timer2 and pumps: the grid repaints the
-//     touched cells through StringGrid1DrawCell.
+//     touched cells through StringGrid1DrawCell, run by run
+//     (StringGrid1DrawCells).
 //   Timer2 fires -> Timer2Timer inverts every position, touches each cell,
 //     arms Timer1 and pumps: the inverted picture is drawn.
 //   A resize -> FormResize -> ResizeForm fits the grid to the client area and
@@ -38,6 +39,7 @@ public:
     void StringGrid1DblClick();
     void Timer1Timer();
     void StringGrid1DrawCell(std::int32_t ACol, std::int32_t ARow, const TRect& Rect);
+    std::int32_t StringGrid1DrawCells(std::int32_t ARow, std::int32_t AFirst, std::int32_t ALast);
     void Timer2Timer();
     void FormResize();
     void FormDeactivate();

@@ -19,9 +19,10 @@ TApplication::TApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     loop_.SetErrorSink([this](const Exception& error) { ShowException(error); });
     // Whenever the queue has been emptied: a title still waiting goes out,
-    // then the grids post their repaints behind everything else.
+    // then the grids show what a running repaint has drawn and post their
+    // repaints behind everything else.
     loop_.AddIdleHook(native::SendX11Titles);
-    loop_.AddIdleHook(TStringGrid::PostPendingRepaints);
+    loop_.AddIdleHook(TStringGrid::FlushAll);
 }
 
 TApplication::~TApplication()

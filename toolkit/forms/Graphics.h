@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,21 @@ public:
             return;
         }
         FillArea(rect);
+    }
+
+    // Fills `count` pixels of row `y` from `x` on, pixel i in the colour
+    // `colourOf(i)`, clipped to the canvas: a draw handler's run of cells in
+    // one pass. The repaint's hot loop: branch-free, so that it vectorises.
+    template <class ColourOf> void FillRow(std::int32_t x, std::int32_t y, std::int32_t count, ColourOf colourOf)
+    {
+        const auto first = static_cast<std::size_t>(static_cast<std::uint32_t>(x));
+        const auto row = static_cast<std::size_t>(static_cast<std::uint32_t>(y));
+        if (row >= height_ || first >= width_ || count <= 0)
+            return;
+        const std::size_t pixels = std::min(static_cast<std::size_t>(count), width_ - first);
+        Pixel* const line = bits_ + row * stride_ + first;
+        for (std::size_t i = 0; i < pixels; ++i)
+            line[i] = static_cast<Pixel>(colourOf(i));
     }
 
     const QImage& Image() const { return image_; }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,11 +34,31 @@ TStringGrid::~TStringGrid()
     delete widget_;
 }
 
-void TStringGrid::PostPendingRepaints()
+void TStringGrid::FlushAll()
 {
     for (TStringGrid* grid : Grids())
-        if (grid->dirtyLeft_ <= grid->dirtyRight_ && !grid->repaintPosted_)
-            grid->PostRepaint();
+        grid->Flush();
+}
+
+void TStringGrid::Flush()
+{
+    if (repaint_.running && repaint_.drawingRow >= repaint_.unshownRow) {
+        // The row being drawn may be drawn only in part: it is shown again
+        // with the next rows.
+        ShowRows(repaint_.unshownRow, repaint_.drawingRow);
+        repaint_.unshownRow = repaint_.drawingRow;
+    }
+    if (dirtyLeft_ <= dirtyRight_ && !repaintPosted_)
+        PostRepaint();
+}
+
+// Asks the widget to copy rows `first` to `last` of the canvas to the screen.
+void TStringGrid::ShowRows(std::int32_t first, std::int32_t last)
+{
+    // The widget's coordinates are layout pixels; the canvas's device pixels.
+    const qreal ratio = widget_->devicePixelRatioF();
+    const QRectF rows(left_, top_ + first, width_, last - first + 1);
+    widget_->update(QRectF(rows.topLeft() / ratio, rows.size() / ratio).toAlignedRect());
 }
 
 void TStringGrid::Resized() { canvasStale_ = true; }
@@ -138,6 +159,9 @@ void TStringGrid::Repaint()
                             static_cast<std::int32_t>(dirtyRight_), static_cast<std::int32_t>(dirtyBottom_)};
     dirtyLeft_ = 1;
     dirtyRight_ = 0;
+    // A repaint may run nested in another one's pump; the outer one goes on
+    // where it was.
+    const Progress outer = std::exchange(repaint_, Progress{true, marked.Top, 0});
     // A copy: a handler running nested in the draw handler's pump may set
     // another one.
     if (const TDrawCellEvent draw = OnDrawCell)
@@ -149,7 +173,9 @@ void TStringGrid::Repaint()
         canvas.FillArea(TRect{colCount_, 0, width_, height_});
     if (rowCount_ < height_)
         canvas.FillArea(TRect{0, rowCount_, width_, height_});
-    widget_->update();
+    // Every row from the first one a pump has not shown in full.
+    ShowRows(repaint_.unshownRow, height_ - 1);
+    repaint_ = outer;
 }
 
 void TStringGrid::KeyUp(std::uint16_t key)
@@ -160,6 +186,8 @@ void TStringGrid::KeyUp(std::uint16_t key)
 
 void TDrawCellEvent::DrawThroughHandler(const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked)
 {
-    DrawEach(grid, marked,
-             [&self](std::int32_t col, std::int32_t row, const TRect& rect) { self.handler_(col, row, rect); });
+    DrawRuns(grid, marked, [&self](std::int32_t row, std::int32_t col, std::int32_t) {
+        self.handler_(col, row, TRect{col, row, col + 1, row + 1});
+        return 1;
+    });
 }

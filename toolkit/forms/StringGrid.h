@@ -30,9 +30,14 @@ struct TCellRange {
     std::int32_t Left, Top, Right, Bottom;
 };
 
-// The grid's draw handler. A form's own draw method is called directly from
-// the repaint's loop, compiled into it; any other callable (a test that
-// watches the drawing) is called through a std::function per cell.
+// The grid's draw handler, in one of three shapes, all run by one loop over
+// the marked cells, row by row:
+// - a form's draw method for one cell (Method), compiled into the loop;
+// - the same handler's run form (Runs): called for a run of cells of one row,
+//   it draws them up to the next pump at the latest and returns how many it
+//   took, so that its steps run as a tight loop between two pumps;
+// - any other callable for one cell (a test that watches the drawing),
+//   called through a std::function.
 class TDrawCellEvent {
 public:
     using Handler = std::function<void(std::int32_t col, std::int32_t row, const TRect& rect)>;
@@ -44,15 +49,30 @@ public:
     {
     }
 
-    // `Draw` is a draw method of `owner`'s class.
+    // `Draw` is a draw method of `owner`'s class: (col, row, rect).
     template <auto Draw, class Owner> static TDrawCellEvent Method(Owner* owner)
+    {
+        return Runs<Draw, Owner, true>(owner);
+    }
+
+    // `DrawRun` is a run form of `owner`'s class: (row, first, last) draws
+    // cells `first` to `last` of `row` up to its next pump at the latest, and
+    // returns how many of them it took, at least one.
+    template <auto DrawRun, class Owner, bool OneCell = false> static TDrawCellEvent Runs(Owner* owner)
     {
         TDrawCellEvent event;
         event.owner_ = owner;
         event.drawCells_ = [](const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked) {
             Owner* const form = static_cast<Owner*>(self.owner_);
-            DrawEach(grid, marked,
-                     [form](std::int32_t col, std::int32_t row, const TRect& rect) { (form->*Draw)(col, row, rect); });
+            if constexpr (OneCell)
+                DrawRuns(grid, marked, [form](std::int32_t row, std::int32_t col, std::int32_t) {
+                    (form->*DrawRun)(col, row, TRect{col, row, col + 1, row + 1});
+                    return 1;
+                });
+            else
+                DrawRuns(grid, marked, [form](std::int32_t row, std::int32_t first, std::int32_t last) {
+                    return (form->*DrawRun)(row, first, last);
+                });
         };
         return event;
     }
@@ -64,8 +84,8 @@ public:
 
 private:
     // `flatten` compiles the draw handler into the loop.
-    template <class DrawCell>
-    [[gnu::flatten, gnu::noinline]] static void DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw);
+    template <class DrawRun>
+    [[gnu::flatten, gnu::noinline]] static void DrawRuns(TStringGrid& grid, const TCellRange& marked, DrawRun draw);
     static void DrawThroughHandler(const TDrawCellEvent& self, TStringGrid& grid, const TCellRange& marked);
 
     Handler handler_;
@@ -136,9 +156,11 @@ public:
     // Runs the draw handler for every marked cell; the posted repaint calls it.
     void Repaint();
 
-    // Posts the repaint of every grid that has marked cells. The message
-    // pump calls it, and so does the event loop before it waits.
-    static void PostPendingRepaints();
+    // Called by every message pump and by the event loop before it waits:
+    // hands the rows a running repaint has drawn so far to the widget, so
+    // that a paint dispatched in the pump (a modal loop's too) shows them,
+    // and posts the repaint of every grid that has marked cells.
+    static void FlushAll();
 
     QWidget* Widget() const;
     void AlignToClient(int left, int top, int clientHeight) override;
@@ -147,6 +169,9 @@ public:
 
 private:
     friend class GridWidget;
+    friend class TDrawCellEvent;
+    void Flush();
+    void ShowRows(std::int32_t first, std::int32_t last);
     void PostRepaint();
     void MarkAll();
     void ResizeCanvas();
@@ -165,15 +190,26 @@ private:
     // (toolkit/README.md, "Types chosen for the optimizer").
     std::int64_t dirtyLeft_ = 1, dirtyTop_ = 1, dirtyRight_ = 0, dirtyBottom_ = 0;
     bool repaintPosted_ = false;
+    // While a repaint runs: the row it draws, and the first row it has not
+    // yet handed to the widget in full.
+    struct Progress {
+        bool running = false;
+        std::int32_t drawingRow = 0;
+        std::int32_t unshownRow = 0;
+    };
+    Progress repaint_;
 };
 
-// The repaint's hot loop: every marked cell that lies in the grid, row by row
-// from the top, left to right within a row. The counts are read afresh for
-// every cell: a handler running nested in a draw handler's pump may change
-// them.
-template <class DrawCell> void TDrawCellEvent::DrawEach(TStringGrid& grid, const TCellRange& marked, DrawCell draw)
+// The repaint's loop: every marked cell that lies in the grid, row by row
+// from the top, left to right within a row, handed to the draw handler in
+// runs. The counts are read afresh after every run: a handler running nested
+// in a draw handler's pump may change them.
+template <class DrawRun>
+void TDrawCellEvent::DrawRuns(TStringGrid& grid, const TCellRange& marked, DrawRun draw)
 {
-    for (std::int32_t row = marked.Top; row <= marked.Bottom && row < grid.RowCount(); ++row)
-        for (std::int32_t col = marked.Left; col <= marked.Right && col < grid.ColCount(); ++col)
-            draw(col, row, TRect{col, row, col + 1, row + 1});
+    for (std::int32_t row = marked.Top; row <= marked.Bottom && row < grid.RowCount(); ++row) {
+        grid.repaint_.drawingRow = row;
+        for (std::int32_t col = marked.Left; col <= marked.Right && col < grid.ColCount();)
+            col += draw(row, col, std::min(marked.Right, grid.ColCount() - 1));
+    }
 }
