@@ -25,6 +25,7 @@ folder=$(mktemp -d)
 trap 'stop_x; rm -rf "$folder"' EXIT
 
 start_x 3900 2300
+echo "Goals: a caption at most 5 us; a 3840 x 2160 picture, and a reversal, at most 30 ms each."
 # Medians of five runs: the first iterations on a fresh server touch new memory.
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/quenbarrow-bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true

@@ -76,8 +76,11 @@ Program& TheProgram()
     return *program;
 }
 
+// The budget: the work takes at most twice its bare loop.
+constexpr double RatioGoal = 2.0;
+
 // Times `work` and `bare` in every iteration; the benchmark's time is the
-// work's, and the counters give both and their ratio.
+// work's, and the counters give both, their ratio and the ratio's goal.
 template <class Work, class Bare>
 void Compare(benchmark::State& state, Work work, Bare bare)
 {
@@ -96,6 +99,7 @@ void Compare(benchmark::State& state, Work work, Bare bare)
     state.counters["ms"] = workSeconds * 1e3 / iterations;
     state.counters["bare_ms"] = bareSeconds * 1e3 / iterations;
     state.counters["ratio"] = workSeconds / bareSeconds;
+    state.counters["goal"] = RatioGoal;
 }
 
 void Loader(benchmark::State& state)
@@ -181,8 +185,8 @@ void Reversal(benchmark::State& state)
 }
 
 // On a real X server (bench/on-x.sh starts one): the caption the painter sets
-// once per line, and one whole picture with its captions, its repaint and
-// the upload of the window to the server.
+// once per line, and one whole picture, and one reversal, with its captions,
+// its repaint and the upload of the window to the server.
 
 // Waits until the X server has handled every request sent so far.
 void SyncWithServer()
@@ -220,6 +224,19 @@ void PictureOnX(benchmark::State& state)
     }
 }
 
+void ReversalOnX(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    TheProgram().Fit(width, height);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Form1->Timer2Timer();
+        Form1->Widget()->repaint();
+        SyncWithServer();
+        state.SetIterationTime(Seconds(t0, Clock::now()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -231,6 +248,7 @@ int main(int argc, char* argv[])
     if (QGuiApplication::platformName() == "xcb") {
         RegisterBenchmark("CaptionOnX", CaptionOnX)->UseManualTime()->Unit(benchmark::kMicrosecond);
         RegisterBenchmark("PictureOnX", PictureOnX)->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("ReversalOnX", ReversalOnX)->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
     } else {
         RegisterBenchmark("Loader", Loader)->UseManualTime()->Unit(benchmark::kMillisecond);
         RegisterBenchmark("Picture", Picture)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
