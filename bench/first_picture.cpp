@@ -5,10 +5,12 @@
 // on screen when the window shows the last 16 x 16 pixels of its last line
 // as the digits give them (the window reaches the server in one upload).
 //
-//   quenbarrow-first-picture PROGRAM FOLDER RUNS
+//   quenbarrow-first-picture PROGRAM FOLDER RUNS [BARE]
 //
 // DISPLAY names the X server; FOLDER holds the digit file. Prints every run
-// and the medians, in milliseconds.
+// and the medians, in milliseconds. With BARE (quenbarrow-bare-window) it
+// also times a bare window of the same size from its start to its event
+// loop: the start's floor is that plus the program's 100 ms first timer.
 
 #include "support/FoldedDigits.h"
 
@@ -244,10 +246,38 @@ double Median(std::vector<double> values)
 
 } // namespace
 
+// The median time from the start of `bare` to its title saying that its
+// event loop runs; negative when it never does.
+double BareWindowStart(Server& server, const std::string& bare, int runs)
+{
+    const std::regex ready("^bare window in its event loop$");
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto t0 = Clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(bare.c_str(), bare.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto deadline = t0 + std::chrono::seconds(10);
+        while (!server.Find(ready) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto t1 = Clock::now();
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        if (t1 >= deadline) {
+            std::fprintf(stderr, "the bare window never reached its event loop\n");
+            return -1;
+        }
+        times.push_back(Milliseconds(t0, t1));
+    }
+    return Median(times);
+}
+
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PROGRAM FOLDER RUNS\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s PROGRAM FOLDER RUNS [BARE]\n", argv[0]);
         return 2;
     }
     const std::string program = argv[1], folder = argv[2];
@@ -308,5 +338,13 @@ int main(int argc, char* argv[])
         maximizes.push_back(maximize);
     }
     std::printf("median of %d: first picture %.0f ms, maximize %.0f ms\n", runs, Median(starts), Median(maximizes));
+    if (argc == 5) {
+        const double bare = BareWindowStart(server, argv[4], runs);
+        if (bare < 0)
+            return 1;
+        std::printf("floor: a bare window to its event loop %.0f ms (median of %d) + the 100 ms timer = %.0f ms; "
+                    "goal: at most %.0f ms\n",
+                    bare, runs, bare + 100, bare + 150);
+    }
     return 0;
 }

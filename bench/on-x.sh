@@ -4,7 +4,9 @@
 # one caption change and one whole 3840 x 2160 picture with its captions,
 # repaint and upload (Google Benchmark, medians of five runs); then, on a 3840 x 2160 screen, the
 # real program from its start to the first complete picture, and from "Okay"
-# with "Maximize screen" to the maximized picture (medians of RUNS runs).
+# with "Maximize screen" to the maximized picture, and a bare window of the
+# same size from its start to its event loop, the start's floor (medians of
+# RUNS runs).
 #
 #   bench/on-x.sh [BUILD] [RUNS]
 set -euo pipefail
@@ -33,4 +35,5 @@ stop_x
 
 "$build/tools/quenbarrow-digits" "$folder/QUENBARROW.DIG" >/dev/null
 start_x 3840 2160
-DISPLAY=$display "$build/bench/quenbarrow-first-picture" "$(realpath "$build/quenbarrow")" "$folder" "$runs"
+DISPLAY=$display "$build/bench/quenbarrow-first-picture" "$(realpath "$build/quenbarrow")" "$folder" "$runs" \
+    "$(realpath "$build/bench/quenbarrow-bare-window")"
