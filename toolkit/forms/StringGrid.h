@@ -9,10 +9,11 @@
 // queue has been emptied (by a pump, or before the loop waits) a repaint is
 // posted behind everything else. Touching posts nothing itself, so a pass
 // over every pixel stays a tight loop.
-// The repaint runs OnDrawCell for each marked cell, row by row, outside Qt's
+// The repaint runs OnDrawCell over the marked cells, row by row, outside Qt's
 // paintEvent, so that a draw handler may pump messages; the handler draws
-// into the grid's canvas, an off-screen image, and paintEvent only copies that
-// image to the screen.
+// into the grid's canvas, an off-screen image. The rows drawn so far reach
+// the screen at every pump and the rest at the end; paintEvent only copies
+// the canvas to the screen.
 
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/Graphics.h"
