@@ -287,7 +287,7 @@ int main(int argc, char* argv[])
     const FoldedDigits digits(text.substr(0, 4'000'000));
 
     Server server;
-    std::vector<double> starts, maximizes;
+    std::vector<double> starts, dialogs, maximizes;
     for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
         const pid_t child = fork();
@@ -308,7 +308,9 @@ int main(int argc, char* argv[])
         // ESC over the picture (without a window manager the keyboard goes
         // where the pointer is), then "Maximize screen" (three fields back
         // from the delay) and the Okay button after it.
-        Keys("Escape");
+        std::system("xdotool mousemove 200 200 >/dev/null 2>&1");
+        const auto escape = Clock::now();
+        server.PressKey(0xff1b); // Escape
         const auto dialogDeadline = Clock::now() + std::chrono::seconds(10);
         while (!server.Find(std::regex("^Quenbarrow configuration$"))) {
             if (Clock::now() > dialogDeadline) {
@@ -319,6 +321,7 @@ int main(int argc, char* argv[])
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        const double dialog = Milliseconds(escape, Clock::now());
         Keys("shift+Tab shift+Tab shift+Tab space Tab");
         const std::string shown = server.Find(PictureDone)->caption;
         const auto t1 = Clock::now();
@@ -331,13 +334,16 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "run %d: no maximized picture\n", run + 1);
             return 1;
         }
-        std::printf("run %d: first picture %.0f ms, Okay with Maximize screen to the picture %.0f ms\n", run + 1,
-                    start, maximize);
+        std::printf("run %d: first picture %.0f ms, ESC to the dialog %.1f ms, Okay with Maximize screen to the "
+                    "picture %.0f ms\n",
+                    run + 1, start, dialog, maximize);
         std::fflush(stdout);
         starts.push_back(start);
+        dialogs.push_back(dialog);
         maximizes.push_back(maximize);
     }
-    std::printf("median of %d: first picture %.0f ms, maximize %.0f ms\n", runs, Median(starts), Median(maximizes));
+    std::printf("median of %d: first picture %.0f ms, ESC to the dialog %.1f ms, maximize %.0f ms\n", runs,
+                Median(starts), Median(dialogs), Median(maximizes));
     if (argc == 5) {
         const double bare = BareWindowStart(server, argv[4], runs);
         if (bare < 0)
