@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // How long a person waits for a picture on a real X server: from the start of
 // the process to the first complete picture on screen, and from "Okay" with
-// "Maximize screen" to the complete maximized picture. A picture counts as
-// on screen when the window shows the last 16 x 16 pixels of its last line
-// as the digits give them (the window reaches the server in one upload).
+// "Maximize screen" to the complete maximized picture, with the process's
+// peak resident memory by then. A picture counts as on screen when the window
+// shows the last 16 x 16 pixels of its last line as the digits give them (the
+// window reaches the server in one upload).
 //
 //   quenbarrow-first-picture PROGRAM FOLDER RUNS [BARE]
 //
@@ -238,6 +239,16 @@ void Keys(const std::string& keys)
     std::system(("xdotool mousemove 200 200 key --delay 30 " + keys + " >/dev/null 2>&1").c_str());
 }
 
+// The peak resident memory of process `pid` so far, in MB.
+double PeakResidentMb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -287,7 +298,7 @@ int main(int argc, char* argv[])
     const FoldedDigits digits(text.substr(0, 4'000'000));
 
     Server server;
-    std::vector<double> starts, dialogs, maximizes;
+    std::vector<double> starts, dialogs, maximizes, peaks;
     for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
         const pid_t child = fork();
@@ -328,6 +339,7 @@ int main(int argc, char* argv[])
         server.PressKey(0xff0d); // Return
         const bool maximized = WaitForCompletePicture(server, digits, shown, server.ScreenWidth());
         const double maximize = Milliseconds(t1, Clock::now());
+        const double peak = PeakResidentMb(child);
         kill(child, SIGTERM);
         waitpid(child, nullptr, 0);
         if (!maximized) {
@@ -335,15 +347,17 @@ int main(int argc, char* argv[])
             return 1;
         }
         std::printf("run %d: first picture %.0f ms, ESC to the dialog %.1f ms, Okay with Maximize screen to the "
-                    "picture %.0f ms\n",
-                    run + 1, start, dialog, maximize);
+                    "picture %.0f ms, peak resident memory %.1f MB\n",
+                    run + 1, start, dialog, maximize, peak);
         std::fflush(stdout);
         starts.push_back(start);
         dialogs.push_back(dialog);
         maximizes.push_back(maximize);
+        peaks.push_back(peak);
     }
-    std::printf("median of %d: first picture %.0f ms, ESC to the dialog %.1f ms, maximize %.0f ms\n", runs,
-                Median(starts), Median(dialogs), Median(maximizes));
+    std::printf("median of %d: first picture %.0f ms, ESC to the dialog %.1f ms, maximize %.0f ms, "
+                "peak resident memory %.1f MB\n",
+                runs, Median(starts), Median(dialogs), Median(maximizes), Median(peaks));
     if (argc == 5) {
         const double bare = BareWindowStart(server, argv[4], runs);
         if (bare < 0)
