@@ -271,9 +271,8 @@ std::int32_t TForm1::StringGrid1DrawCells(std::int32_t ARow, std::int32_t AFirst
         return cells;
     const std::int32_t run = std::min(cells, std::max(1, RepaintBatch - CellsDrawn));
     const ColourLetter* const colours = CellColours.Line(ARow) + AFirst;
-    StringGrid1.Canvas().FillRow(AFirst, ARow, run, [colours](std::size_t i) {
-        return colours[i] == u8'W' ? clWhite : clBlack;
-    });
+    StringGrid1.Canvas().FillRow(AFirst, ARow, run, clWhite, clBlack,
+                                 [colours](std::size_t i) { return colours[i] == u8'W'; });
     CellsDrawn = CellsDrawn + run;
     if (CellsDrawn >= RepaintBatch) {
         CellsDrawn = 0;

@@ -9,14 +9,13 @@
 
 namespace {
 
-// An image on huge pages: a screen-sized canvas is some 33 MB.
+// An image on huge pages: a screen-sized canvas is some 8 MB.
 QImage HugePageImage(int width, int height)
 {
-    const auto bytesPerLine = static_cast<std::size_t>(width) * 4;
+    const auto bytesPerLine = (static_cast<std::size_t>(width) + 3) / 4 * 4;
     void* pixels = AllocateOnHugePages(bytesPerLine * static_cast<std::size_t>(height));
-    return QImage(
-        static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32,
-        [](void* data) { std::free(data); }, pixels);
+    return QImage(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine),
+                  QImage::Format_Indexed8, [](void* data) { std::free(data); }, pixels);
 }
 
 } // namespace
@@ -24,22 +23,42 @@ QImage HugePageImage(int width, int height)
 void TCanvas::Resize(int width, int height)
 {
     QImage image = HugePageImage(std::max(width, 1), std::max(height, 1));
+    image.setColorTable(colours_);
     // Keep what was drawn, so that the grid shows no flash until its repaint;
     // what the old image did not cover starts black.
     const int keptRows = image_.isNull() ? 0 : std::min(image.height(), image_.height());
     const int keptColumns = image_.isNull() ? 0 : std::min(image.width(), image_.width());
     for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        uchar* line = image.scanLine(y);
         const int kept = y < keptRows ? keptColumns : 0;
         if (kept > 0)
-            std::memcpy(line, image_.constScanLine(y), static_cast<std::size_t>(kept) * 4);
-        std::fill(line + kept, line + image.width(), clBlack);
+            std::memcpy(line, image_.constScanLine(y), static_cast<std::size_t>(kept));
+        std::memset(line + kept, 0, static_cast<std::size_t>(image.width() - kept)); // black
     }
     image_ = std::move(image);
     bits_ = reinterpret_cast<Pixel*>(image_.bits());
     width_ = static_cast<std::size_t>(std::max(width, 0));
     height_ = static_cast<std::size_t>(std::max(height, 0));
-    stride_ = static_cast<std::size_t>(image_.bytesPerLine() / 4);
+    stride_ = static_cast<std::size_t>(image_.bytesPerLine());
+}
+
+TCanvas::Pixel TCanvas::AddColour(TColor color)
+{
+    if (colours_.size() == 256) {
+        const auto distance = [color](QRgb other) {
+            return std::abs(qRed(color) - qRed(other)) + std::abs(qGreen(color) - qGreen(other))
+                + std::abs(qBlue(color) - qBlue(other));
+        };
+        return static_cast<Pixel>(std::min_element(colours_.begin(), colours_.end(),
+                                                   [&](QRgb a, QRgb b) { return distance(a) < distance(b); })
+                                  - colours_.begin());
+    }
+    colours_.push_back(color);
+    if (!image_.isNull()) {
+        image_.setColorTable(colours_);
+        bits_ = reinterpret_cast<Pixel*>(image_.bits());
+    }
+    return static_cast<Pixel>(colours_.size() - 1);
 }
 
 void TCanvas::FillArea(TRect rect)
@@ -52,5 +71,25 @@ void TCanvas::FillArea(TRect rect)
         return;
     for (std::int64_t y = top; y < bottom; ++y)
         std::fill(bits_ + y * static_cast<std::int64_t>(stride_) + left,
-                  bits_ + y * static_cast<std::int64_t>(stride_) + right, static_cast<Pixel>(brush_));
+                  bits_ + y * static_cast<std::int64_t>(stride_) + right, brush_);
+}
+
+// The widget's hot loop. With the two colours the program draws, a pixel is
+// one of two words, which vectorises; with more, a table look-up.
+void TCanvas::ToRgb32(QRect area, uchar* out, qsizetype outStride) const
+{
+    area &= QRect(0, 0, static_cast<int>(width_), static_cast<int>(height_));
+    const QRgb first = colours_[0], second = colours_[1];
+    const auto pixels = static_cast<std::size_t>(area.width());
+    for (int y = 0; y < area.height(); ++y) {
+        const Pixel* in = bits_ + static_cast<std::size_t>(area.top() + y) * stride_ + area.left();
+        auto* line = reinterpret_cast<QRgb*>(out + y * outStride);
+        if (colours_.size() == 2) {
+            for (std::size_t x = 0; x < pixels; ++x)
+                line[x] = in[x] != 0 ? second : first;
+        } else {
+            for (std::size_t x = 0; x < pixels; ++x)
+                line[x] = colours_[in[x]];
+        }
+    }
 }

@@ -4,6 +4,8 @@
 // Colours, rectangles and the canvas a grid draws on.
 
 #include <QImage>
+#include <QRect>
+#include <QVector>
 
 #include <algorithm>
 #include <cstddef>
@@ -17,11 +19,13 @@ struct TRect {
     std::int32_t Left, Top, Right, Bottom;
 };
 
-// A drawing surface of device pixels, drawn one to one: one image, 32 bits a
-// pixel.
+// A drawing surface of device pixels, drawn one to one: one image of a byte
+// a pixel, each an index into the canvas's colours (black and white first;
+// up to 256). A screen-sized canvas is a quarter of a 32-bit one, and the
+// widget turns the rows it shows into 32-bit pixels a band at a time.
 class TCanvas {
 public:
-    void SetBrushColor(TColor color) { brush_ = color; }
+    void SetBrushColor(TColor color) { brush_ = IndexOf(color); }
 
     // Fills the rectangle with the brush colour, clipped to the canvas. A
     // 1 x 1 cell, the repaint's case, is one store.
@@ -30,28 +34,35 @@ public:
         const auto x = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Left));
         const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Top));
         if (rect.Right - rect.Left == 1 && rect.Bottom - rect.Top == 1 && x < width_ && y < height_) {
-            bits_[y * stride_ + x] = static_cast<Pixel>(brush_);
+            bits_[y * stride_ + x] = brush_;
             return;
         }
         FillArea(rect);
     }
 
-    // Fills `count` pixels of row `y` from `x` on, pixel i in the colour
-    // `colourOf(i)`, clipped to the canvas: a draw handler's run of cells in
-    // one pass. The repaint's hot loop: branch-free, so that it vectorises.
-    template <class ColourOf> void FillRow(std::int32_t x, std::int32_t y, std::int32_t count, ColourOf colourOf)
+    // Fills `count` pixels of row `y` from `x` on, clipped to the canvas:
+    // pixel i in `chosen` where `choose(i)` holds, else in `otherwise`. A draw
+    // handler's run of cells in one pass; the repaint's hot loop, branch-free
+    // so that it vectorises.
+    template <class Choose>
+    void FillRow(std::int32_t x, std::int32_t y, std::int32_t count, TColor chosen, TColor otherwise, Choose choose)
     {
         const auto first = static_cast<std::size_t>(static_cast<std::uint32_t>(x));
         const auto row = static_cast<std::size_t>(static_cast<std::uint32_t>(y));
         if (row >= height_ || first >= width_ || count <= 0)
             return;
+        const Pixel yes = IndexOf(chosen), no = IndexOf(otherwise);
         const std::size_t pixels = std::min(static_cast<std::size_t>(count), width_ - first);
         Pixel* const line = bits_ + row * stride_ + first;
         for (std::size_t i = 0; i < pixels; ++i)
-            line[i] = static_cast<Pixel>(colourOf(i));
+            line[i] = choose(i) ? yes : no;
     }
 
     const QImage& Image() const { return image_; }
+
+    // `rows` rows from `top` on, `width` pixels from `left` on, as 32-bit
+    // pixels 0xffRRGGBB from `out` on, `outStride` bytes a row.
+    void ToRgb32(QRect area, uchar* out, qsizetype outStride) const;
 
 private:
     // The grid sizes its canvas and fills what lies outside its cells.
@@ -62,15 +73,26 @@ private:
     // By value: a 1 x 1 cell's rectangle stays in registers.
     void FillArea(TRect rect);
 
-    // A pixel of the image, 0xffRRGGBB, written as a character type of its
-    // own so that its stores cannot alias the program's 32-bit variables
+    // A pixel: an index into the colours, written as a character type of its
+    // own so that its stores cannot alias the program's variables
     // (toolkit/README.md, "Types chosen for the optimizer").
-    using Pixel = char32_t;
+    using Pixel = char8_t;
+    // The index of `color`, added to the colours the first time it is used;
+    // past 256 colours, the nearest one.
+    Pixel IndexOf(TColor color)
+    {
+        for (qsizetype i = 0; i < colours_.size(); ++i)
+            if (colours_[i] == color)
+                return static_cast<Pixel>(i);
+        return AddColour(color);
+    }
+    Pixel AddColour(TColor color);
 
     QImage image_;
     Pixel* bits_ = nullptr;
     // Wider than the pixels, for the same reason: the compiler keeps them in
     // registers across a row of cells.
     std::size_t width_ = 0, height_ = 0, stride_ = 0;
-    TColor brush_ = clWhite;
+    Pixel brush_ = 1;
+    QVector<QRgb> colours_{clBlack, clWhite};
 };

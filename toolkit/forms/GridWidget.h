@@ -6,8 +6,10 @@
 // The grid's handlers never see it.
 
 #include <QEvent>
+#include <QImage>
 #include <QWidget>
 
+class QPainter;
 class TStringGrid;
 
 class GridWidget final : public QWidget {
@@ -24,5 +26,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void PaintCells(QPainter& painter, const QRect& cells, const QRect& asked);
+
     TStringGrid& grid_;
+    // The rows being painted, a band at a time, as 32-bit pixels.
+    QImage band_;
 };
