@@ -62,8 +62,8 @@ package: deps-package
 	@umask 022 && rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_BUILD) && \
 	  upstream=$$(dpkg-parsechangelog -S Version | sed 's/-[^-]*$$//') && \
 	  tree=$$(git stash create) && tree=$${tree:-HEAD} && \
-	  git archive --prefix=quenbarrow-$$upstream/ $$tree -- . ':!debian' | xz -T1 >$(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
-	  git archive --prefix=quenbarrow-$$upstream/ $$tree | tar -x -C $(PACKAGE_BUILD) && \
+	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree -- . ':!debian' | xz -T1 >$(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
+	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree | tar -x --no-same-permissions -C $(PACKAGE_BUILD) && \
 	  cd $(PACKAGE_BUILD)/quenbarrow-$$upstream && \
 	  DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -us -uc
 	@ls $(PACKAGE_BUILD)/*.deb $(PACKAGE_BUILD)/*.changes
