@@ -58,6 +58,11 @@ build: deps
 # mapped away and every time stamp is debian/changelog's, so two builds of
 # the same tree give the same .debs wherever they are made.
 # DEB_BUILD_OPTIONS=nocheck leaves the build's tests out.
+# nocheck also selects the nocheck build profile, which drops the test tools
+# from the build dependencies.
+ifneq (,$(filter nocheck,$(DEB_BUILD_OPTIONS)))
+export DEB_BUILD_PROFILES += nocheck
+endif
 package: deps-package
 	@umask 022 && rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_BUILD) && \
 	  upstream=$$(dpkg-parsechangelog -S Version | sed 's/-[^-]*$$//') && \
