@@ -57,9 +57,9 @@ build: deps
 # upstream tarball leaves debian/ out. The umask is fixed, build paths are
 # mapped away and every time stamp is debian/changelog's, so two builds of
 # the same tree give the same .debs wherever they are made.
-# DEB_BUILD_OPTIONS=nocheck leaves the build's tests out.
-# nocheck also selects the nocheck build profile, which drops the test tools
-# from the build dependencies.
+# DEB_BUILD_OPTIONS=nocheck leaves the build's tests out, and selects the
+# nocheck build profile, which drops the test tools from the build
+# dependencies.
 ifneq (,$(filter nocheck,$(DEB_BUILD_OPTIONS)))
 export DEB_BUILD_PROFILES += nocheck
 endif
