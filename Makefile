@@ -14,7 +14,7 @@ DEPS_LOG      := $(CURDIR)/deps.log
 
 # What the program and the digit generator need to build and run.
 RUN_PACKAGES  := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
-                 libxcb1-dev libxkbcommon-dev libmpfr-dev libgmp-dev fonts-liberation2 qt6-wayland
+                 libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libmpfr-dev libgmp-dev fonts-liberation2 qt6-wayland
 # What the tests, the benchmarks and the fuzzer add.
 TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev \
                  xvfb xauth xdotool xclip x11-utils x11-apps fonts-dejavu-core \
