@@ -3,6 +3,8 @@
 # they install the missing Debian packages, configure, build, and then start
 # the program or run every test.
 
+MAKEFLAGS += --no-print-directory
+
 BUILD         ?= build
 PACKAGE_BUILD ?= build-package
 SANITIZE      ?= OFF
@@ -12,14 +14,15 @@ DEPS_LOG      := $(CURDIR)/deps.log
 
 # What the program and the digit generator need to build and run.
 RUN_PACKAGES  := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
-                 libxcb1-dev libxcb-xkb-dev libmpfr-dev libgmp-dev fonts-liberation2 qt6-wayland
+                 libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libmpfr-dev libgmp-dev fonts-liberation2 qt6-wayland
 # What the tests, the benchmarks and the fuzzer add.
 TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev \
                  xvfb xauth xdotool xclip x11-utils x11-apps fonts-dejavu-core \
                  openbox weston wmctrl \
                  desktop-file-utils appstream man-db lintian clang libclang-rt-14-dev
-# What building the Debian package adds.
-PACKAGE_PACKAGES := dpkg-dev file
+# What building and checking the Debian package adds: Debian's tools and the
+# test tools of debian/control's Build-Depends.
+PACKAGE_PACKAGES := dpkg-dev debhelper git xz-utils libgtest-dev man-db lintian
 
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBARROW_SANITIZE=$(SANITIZE)
 
@@ -48,23 +51,32 @@ build: deps
 	@grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The Debian package, in a build folder of its own that holds only what the
-# package installs, built with Debian's hardening flags. The build paths are
-# mapped away and every timestamp is the last commit's, so two builds of the
-# same commit give the same bytes wherever they are made.
+# The source package and the binary packages (with the -dbgsym one), made
+# by dpkg-buildpackage from debian/ in a folder of its own: the tracked files
+# (with their uncommitted changes) are copied there with git archive, the
+# upstream tarball leaves debian/ out. The umask is fixed, build paths are
+# mapped away and every time stamp is debian/changelog's, so two builds of
+# the same tree give the same .debs wherever they are made.
+# DEB_BUILD_OPTIONS=nocheck leaves the build's tests out, and selects the
+# nocheck build profile, which drops the test tools from the build
+# dependencies.
+ifneq (,$(filter nocheck,$(DEB_BUILD_OPTIONS)))
+export DEB_BUILD_PROFILES += nocheck
+endif
 package: deps-package
-	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
-	  eval "$$(dpkg-buildflags --export=sh)" && export CXXFLAGS="$$CXXFLAGS $$CPPFLAGS" && \
-	  export SOURCE_DATE_EPOCH=$$(git log -1 --format=%ct 2>/dev/null || \
-	                              dpkg-parsechangelog -l packaging/changelog -STimestamp) && \
-	  cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF && \
-	  cmake --build $(PACKAGE_BUILD) -j $(JOBS) && \
-	  cd $(PACKAGE_BUILD) && cpack
-	@ls $(PACKAGE_BUILD)/*.deb
+	@umask 022 && rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_BUILD) && \
+	  upstream=$$(dpkg-parsechangelog -S Version | sed 's/-[^-]*$$//') && \
+	  tree=$$(git stash create) && tree=$${tree:-HEAD} && \
+	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree -- . ':!debian' | xz -T1 >$(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
+	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree | tar -x --no-same-permissions -C $(PACKAGE_BUILD) && \
+	  cd $(PACKAGE_BUILD)/quenbarrow-$$upstream && \
+	  DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -us -uc
+	@ls $(PACKAGE_BUILD)/*.deb $(PACKAGE_BUILD)/*.changes
 
-# Debian's checks on the package, with errors and warnings failing.
+# Debian's checks on the source and binary packages, with errors and warnings
+# failing.
 lintian: package
-	lintian -i -I -E --pedantic --fail-on error,warning $(PACKAGE_BUILD)/quenbarrow_*.deb
+	lintian --pedantic -I -E --fail-on error,warning $(PACKAGE_BUILD)/quenbarrow_*.changes
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD)

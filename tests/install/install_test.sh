@@ -2,11 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs:
 # every file in its place, a desktop entry and AppStream metadata that
-# validate, man pages that render cleanly, the digit file, and the installed
+# validate, man pages that render cleanly, the release's version and date
+# in the man pages and the metadata, the digit file, and the installed
 # program started as its entry starts it showing a picture.
 set -uo pipefail
 
 build=$1
+version=$2       # the project's version and release date
+release_date=$3
+id=org.quenbarrow.quenbarrow
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 passed=0
@@ -33,24 +37,23 @@ png_size() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: install"; echo "0 passed, 1 failed"; exit 1; }
 
-# Exactly these files, no more and no fewer.
+# Exactly these files, no more and no fewer: what upstream owns, without a
+# copyright file or changelog, which a distribution adds.
 expected_files="bin/quenbarrow
 bin/quenbarrow-digits
-share/applications/quenbarrow.desktop
-share/doc/quenbarrow/changelog.gz
-share/doc/quenbarrow/copyright
-share/icons/hicolor/128x128/apps/quenbarrow.png
-share/icons/hicolor/16x16/apps/quenbarrow.png
-share/icons/hicolor/22x22/apps/quenbarrow.png
-share/icons/hicolor/24x24/apps/quenbarrow.png
-share/icons/hicolor/256x256/apps/quenbarrow.png
-share/icons/hicolor/32x32/apps/quenbarrow.png
-share/icons/hicolor/48x48/apps/quenbarrow.png
-share/icons/hicolor/64x64/apps/quenbarrow.png
-share/icons/hicolor/scalable/apps/quenbarrow.svg
+share/applications/$id.desktop
+share/icons/hicolor/128x128/apps/$id.png
+share/icons/hicolor/16x16/apps/$id.png
+share/icons/hicolor/22x22/apps/$id.png
+share/icons/hicolor/24x24/apps/$id.png
+share/icons/hicolor/256x256/apps/$id.png
+share/icons/hicolor/32x32/apps/$id.png
+share/icons/hicolor/48x48/apps/$id.png
+share/icons/hicolor/64x64/apps/$id.png
+share/icons/hicolor/scalable/apps/$id.svg
 share/man/man1/quenbarrow-digits.1.gz
 share/man/man1/quenbarrow.1.gz
-share/metainfo/org.quenbarrow.Quenbarrow.metainfo.xml
+share/metainfo/$id.metainfo.xml
 share/quenbarrow/QUENBARROW.DIG"
 installed_files=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 check "the installed files are exactly the expected ones" test "$installed_files" = "$expected_files"
@@ -60,11 +63,11 @@ for file in bin/quenbarrow bin/quenbarrow-digits; do
     check "$file is an installed program" test -x "$prefix/$file"
 done
 for size in 16 22 24 32 48 64 128 256; do
-    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quenbarrow.png"
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
     check "icon ${size}x${size}" test "$(png_size "$icon" 2>/dev/null)" = "${size}x${size}"
 done
 
-svg="$prefix/share/icons/hicolor/scalable/apps/quenbarrow.svg"
+svg="$prefix/share/icons/hicolor/scalable/apps/$id.svg"
 check "the scalable icon is an SVG document" grep -q '^<svg xmlns="http://www.w3.org/2000/svg"' "$svg"
 
 # Man pages render without a warning from man or groff.
@@ -76,9 +79,12 @@ renders_cleanly() {
 }
 for page in quenbarrow quenbarrow-digits; do
     check "man page $page renders cleanly" renders_cleanly "$prefix/share/man/man1/$page.1.gz"
+    title=$(zcat "$prefix/share/man/man1/$page.1.gz" | grep '^\.TH ')
+    check "man page $page names release $version of $release_date" \
+        test "$title" = ".TH ${page^^} 1 \"$release_date\" \"Quenbarrow $version\" \"User Commands\""
 done
 
-metainfo="$prefix/share/metainfo/org.quenbarrow.Quenbarrow.metainfo.xml"
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 # Valid, and with neither errors nor warnings (pedantic notes may stay).
 validates_cleanly() {
     local report
@@ -88,14 +94,18 @@ validates_cleanly() {
 check "the AppStream metadata validates" validates_cleanly "$metainfo"
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
 check "the metadata launches the installed desktop entry" test -n "$launchable" -a -f "$prefix/share/applications/$launchable"
+check "the metadata's id is the desktop entry's name" grep -q "^  <id>$id</id>$" "$metainfo"
+check "the metadata's first release is $version of $release_date" \
+    test "$(grep -m1 '<release ' "$metainfo")" = "    <release version=\"$version\" date=\"$release_date\">"
 
 data="$prefix/share/quenbarrow/QUENBARROW.DIG"
 check "the digit file holds 4000000 bytes" test "$(stat -c %s "$data" 2>/dev/null)" = 4000000
 check "the digit file begins 31415" test "$(head -c 5 "$data" 2>/dev/null)" = 31415
 check "the digit file holds digits only" test "$(tr -d 0-9 < "$data" | wc -c)" = 0
 
-entry="$prefix/share/applications/quenbarrow.desktop"
+entry="$prefix/share/applications/$id.desktop"
 check "the desktop entry validates" desktop-file-validate "$entry"
+check "the desktop entry names the installed icon" grep -qx "Icon=$id" "$entry"
 check "the desktop entry has keywords" grep -q '^Keywords=.*pi;' "$entry"
 folder=$(sed -n 's/^Path=//p' "$entry")
 command=$(sed -n 's/^Exec=//p' "$entry")
