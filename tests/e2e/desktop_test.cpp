@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real program on the desktops people use: the bare X server, a window
-// manager (openbox) and a Wayland compositor (weston). Sizes and states go
-// through the window manager or compositor; the dialog belongs to the main
-// window and stays above it; the picture is exact at every size it gets.
+// manager (openbox, metacity) and a Wayland compositor (weston). Sizes and
+// states go through the window manager or compositor; the dialog belongs to
+// the main window and stays above it; the picture is exact at every size it
+// gets.
 
 #include "tests/e2e/DesktopFixture.h"
 
@@ -123,7 +124,7 @@ TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
     Start();
     const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
     const WindowGeometry dialog = OpenDialog();
-    if (x_.Kind() == Desktop::Openbox)
+    if (x_.Kind() == Desktop::Openbox || x_.Kind() == Desktop::Metacity)
         x_.SetMaximizedByFrame(main_, true);
     else
         RunCommand({"xdotool", "windowsize", main_, "500", "400"}, x_.Display());
@@ -170,7 +171,8 @@ TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
     EXPECT_EQ(window.height, 606 + 2 * Band);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston),
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest,
+                         testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::Weston),
                          [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 
@@ -124,9 +125,13 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
         }
         if (GetParam() == Desktop::Metacity)
             EXPECT_TRUE(OnTheScreen(window)) << "metacity keeps windows inside the work area";
-        if (titles)
-            for (const int lines : LinesCounted(titles->Titles()))
-                EXPECT_EQ(lines, window.height - 2 * Band) << "lines in a caption";
+        if (titles) {
+            const std::vector<int> counted = LinesCounted(titles->Titles());
+            const auto wrong = std::count_if(counted.begin(), counted.end(),
+                                             [&](int lines) { return lines != window.height - 2 * Band; });
+            EXPECT_EQ(wrong, 0) << "of " << counted.size() << " captions that count lines, the first says "
+                                << counted.front() << " for a client area " << window.height - 2 * Band << " high";
+        }
     }
     OpenAndCheckDialog();
 }
