@@ -150,24 +150,25 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
 // An X window manager may grant another size than the one asked (it keeps
 // windows inside the work area, say): its answer is then a different size,
 // and any new size counts as the answer. A request it refuses whole gets no
-// answer at all, so a request whose size the window manager's limits bring
-// back to the current one is not waited for. Either way the widget ends with
-// the size the window really has.
+// answer at all, so a size that the window manager's limits bring back to
+// the current one is not asked. Either way the widget ends with the size the
+// window really has.
 bool WindowSizer::ResizeWindow(QSize layoutSize)
 {
     if (layoutSize != window_.size()) {
         Watch();
         ++holds_;
-        const int answers = sizeAnswers_;
-        const QSize before = NativeSize();
         const bool waits = window_.isVisible() && native::DecidesGeometry();
-        const bool changes = !waits || native::IsWayland() || SizeWithinLimits(layoutSize) != before;
-        window_.resize(layoutSize);
-        if (waits && changes)
-            native::AwaitAnswer([&] {
-                return sizeAnswers_ > answers
-                    && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before));
-            });
+        const QSize before = NativeSize();
+        if (!waits || native::IsWayland() || SizeWithinLimits(layoutSize) != before) {
+            const int answers = sizeAnswers_;
+            window_.resize(layoutSize);
+            if (waits)
+                native::AwaitAnswer([&] {
+                    return sizeAnswers_ > answers
+                        && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before));
+                });
+        }
         if (waits)
             TakeNativeSize();
         --holds_;
