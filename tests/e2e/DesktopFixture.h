@@ -23,12 +23,12 @@ inline constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
 struct Spot {
     int x, y;
 };
-inline constexpr Spot MaximizeBox{30, 260}, WidthField{112, 298}, HeightField{264, 298}, Okay{48, 340}, Cancel{156, 340},
-               Exit{256, 340};
+inline constexpr Spot MaximizeBox{30, 260}, WidthField{112, 298}, HeightField{264, 298}, Okay{48, 340},
+    Cancel{156, 340}, Exit{256, 340};
 
 class DesktopFixture : public testing::Test {
 protected:
-    explicit DesktopFixture(Desktop desktop) : x_(desktop), check_(x_) {}
+    explicit DesktopFixture(Desktop desktop) : x_(desktop), check_(x_) { }
 
     void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {})
     {
@@ -97,10 +97,10 @@ protected:
     // A point of the main window outside the dialog.
     std::pair<int, int> BesideTheDialog(const WindowGeometry& window, const WindowGeometry& dialog)
     {
-        for (const auto& [x, y] : {std::pair(window.x + 10, window.y + 10),
-                                   std::pair(window.x + window.width - 10, window.y + 10),
-                                   std::pair(window.x + 10, window.y + window.height - 10),
-                                   std::pair(window.x + window.width - 10, window.y + window.height - 10)})
+        for (const auto& [x, y] :
+             {std::pair(window.x + 10, window.y + 10), std::pair(window.x + window.width - 10, window.y + 10),
+              std::pair(window.x + 10, window.y + window.height - 10),
+              std::pair(window.x + window.width - 10, window.y + window.height - 10)})
             if (x < dialog.x || x >= dialog.x + dialog.width || y < dialog.y || y >= dialog.y + dialog.height)
                 return {x, y};
         return {window.x + 10, window.y + 10};

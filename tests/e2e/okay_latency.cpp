@@ -64,10 +64,12 @@ std::vector<double> Run(Desktop desktop)
         x.ClickAt(dialog.x + 48, dialog.y + 340);
         const auto okay = std::chrono::steady_clock::now();
         std::string name;
-        PollUntil([&] {
-            name = x.WindowName(main);
-            return name != caption && std::regex_search(name, done);
-        }, 30);
+        PollUntil(
+            [&] {
+                name = x.WindowName(main);
+                return name != caption && std::regex_search(name, done);
+            },
+            30);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - okay).count());
         caption = name;
     }
@@ -92,8 +94,8 @@ int main(int argc, char** argv)
     std::vector<std::string> desktops(argv + std::min(argc, 2), argv + argc);
     if (desktops.empty())
         desktops = {"BareX", "Openbox", "Metacity", "Weston"};
-    std::printf("%-10s %12s %12s %12s %12s   (ms from Okay to the finished picture's caption)\n", "desktop",
-                "640x480", "2000x999", "2000x999", "1274x999");
+    std::printf("%-10s %12s %12s %12s %12s   (ms from Okay to the finished picture's caption)\n", "desktop", "640x480",
+                "2000x999", "2000x999", "1274x999");
     for (const std::string& desktop : desktops) {
         std::vector<std::vector<double>> times(std::size(Sizes));
         for (int run = 0; run < runs; ++run) {

@@ -32,14 +32,14 @@ constexpr int DialogWidth = 297, DialogHeight = 361;
 
 class TypedSizeTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
-    TypedSizeTest() : DesktopFixture(GetParam()) {}
+    TypedSizeTest() : DesktopFixture(GetParam()) { }
 
     bool OnX() const { return GetParam() != Desktop::Weston; }
 
     bool OnTheScreen(const WindowGeometry& window) const
     {
         return window.x >= 0 && window.y >= 0 && window.x + window.width <= ScreenWidth
-            && window.y + window.height <= ScreenHeight;
+               && window.y + window.height <= ScreenHeight;
     }
 
     // The number a size field of the open dialog shows, copied from it
@@ -51,10 +51,12 @@ protected:
         x_.Key("ctrl+a");
         x_.Key("ctrl+c");
         std::string text;
-        PollUntil([&] {
-            text = RunCommand({"xclip", "-o", "-selection", "clipboard"}, x_.Display()).output;
-            return !text.empty() && text != "none";
-        }, 10);
+        PollUntil(
+            [&] {
+                text = RunCommand({"xclip", "-o", "-selection", "clipboard"}, x_.Display()).output;
+                return !text.empty() && text != "none";
+            },
+            10);
         const std::size_t digit = text.find_first_of("0123456789");
         return digit == std::string::npos ? -1 : std::stoi(text.substr(digit));
     }
@@ -111,10 +113,13 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
         // manager sends more than one size.
         const std::regex done(PictureDone);
         std::string shown;
-        EXPECT_TRUE(PollUntil([&] {
-            shown = x_.WindowName(main_);
-            return shown != caption && std::regex_search(shown, done);
-        }, 60)) << "still " << shown;
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                shown = x_.WindowName(main_);
+                return shown != caption && std::regex_search(shown, done);
+            },
+            60))
+            << "still " << shown;
         if (OnTheScreen(Main()))
             shown = ExpectSettledPicture(caption);
         caption = shown;

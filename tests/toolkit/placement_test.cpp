@@ -15,13 +15,13 @@ TEST(DialogPlacement, MovedTheLeastIntoTheArea)
         QRect wanted, placed;
     };
     const Case cases[] = {
-        {{500, 300, 297, 361}, {500, 300, 297, 361}},   // inside: left alone
-        {{4854, 325, 297, 361}, {983, 325, 297, 361}},  // past the right edge: against it
-        {{-200, 325, 297, 361}, {0, 325, 297, 361}},    // past the left edge
-        {{500, 10, 297, 361}, {500, 30, 297, 361}},     // under the panel
-        {{500, 900, 297, 361}, {500, 663, 297, 361}},   // past the bottom
-        {{4854, 900, 297, 361}, {983, 663, 297, 361}},  // past a corner
-        {{-50, -50, 1400, 1100}, {0, 30, 1400, 1100}},  // larger than the area: its top-left corner inside
+        {{500, 300, 297, 361}, {500, 300, 297, 361}}, // inside: left alone
+        {{4854, 325, 297, 361}, {983, 325, 297, 361}}, // past the right edge: against it
+        {{-200, 325, 297, 361}, {0, 325, 297, 361}}, // past the left edge
+        {{500, 10, 297, 361}, {500, 30, 297, 361}}, // under the panel
+        {{500, 900, 297, 361}, {500, 663, 297, 361}}, // past the bottom
+        {{4854, 900, 297, 361}, {983, 663, 297, 361}}, // past a corner
+        {{-50, -50, 1400, 1100}, {0, 30, 1400, 1100}}, // larger than the area: its top-left corner inside
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithinArea(c.wanted, area), c.placed) << c.wanted.x() << "," << c.wanted.y();

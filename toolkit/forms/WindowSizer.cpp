@@ -166,7 +166,7 @@ bool WindowSizer::ResizeWindow(QSize layoutSize)
             if (waits)
                 native::AwaitAnswer([&] {
                     return sizeAnswers_ > answers
-                        && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before));
+                           && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before));
                 });
         }
         if (waits)
