@@ -128,8 +128,9 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
             EXPECT_EQ(window.width, typed.width + 2 * Band);
             EXPECT_EQ(window.height, typed.height + 2 * Band);
         }
-        if (GetParam() == Desktop::Metacity)
+        if (GetParam() == Desktop::Metacity) {
             EXPECT_TRUE(OnTheScreen(window)) << "metacity keeps windows inside the work area";
+        }
         if (titles) {
             const std::vector<int> counted = LinesCounted(titles->Titles());
             const auto wrong = std::count_if(counted.begin(), counted.end(),
