@@ -134,6 +134,7 @@ std::string DesktopName(Desktop desktop)
     switch (desktop) {
     case Desktop::BareX: return "BareX";
     case Desktop::Openbox: return "Openbox";
+    case Desktop::Metacity: return "Metacity";
     case Desktop::Weston: return "Weston";
     }
     return "?";
@@ -192,14 +193,16 @@ void XSession::Start()
         throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
 
-    if (desktop_ == Desktop::Openbox) {
+    if (desktop_ == Desktop::Openbox || desktop_ == Desktop::Metacity) {
         // A window manager announces itself on the root window. Now and then
-        // openbox cannot open a display that has just come up: it ends, and
-        // is started again.
+        // one cannot open a display that has just come up: it ends, and is
+        // started again. Metacity wants a session bus of its own.
+        const std::vector<std::string> argv = desktop_ == Desktop::Openbox
+            ? std::vector<std::string>{"openbox", "--sm-disable"}
+            : std::vector<std::string>{"dbus-run-session", "--", "metacity", "--sm-disable"};
         bool announced = false;
         for (int attempt = 0; attempt < 3 && !announced; ++attempt) {
-            desktopProcess_ = Spawn({"openbox", "--sm-disable"}, display_, {}, -1,
-                                    {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+            desktopProcess_ = Spawn(argv, display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
             announced = PollUntil([&] {
                 return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos
                     || waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_;
@@ -212,7 +215,7 @@ void XSession::Start()
                 desktopProcess_ = -1;
         }
         if (!announced)
-            throw std::runtime_error("openbox did not start");
+            throw std::runtime_error(argv[0] + " did not start");
     } else if (desktop_ == Desktop::Weston) {
         // No panel, no on-screen keyboard: the screen is the program's.
         std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
@@ -243,7 +246,9 @@ void XSession::Stop()
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
     }
-    if (desktopProcess_ > 0) {
+    // dbus-run-session ends its bus once metacity has ended, which it does
+    // when its display goes away; a signal would leave the bus behind.
+    if (desktopProcess_ > 0 && desktop_ != Desktop::Metacity) {
         kill(desktopProcess_, SIGTERM);
         waitpid(desktopProcess_, nullptr, 0);
     }
@@ -251,13 +256,21 @@ void XSession::Stop()
         kill(server_, SIGTERM);
         waitpid(server_, nullptr, 0);
     }
+    if (desktopProcess_ > 0 && desktop_ == Desktop::Metacity) {
+        if (!PollUntil([&] { return waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_; }, 10)) {
+            kill(desktopProcess_, SIGKILL);
+            waitpid(desktopProcess_, nullptr, 0);
+        }
+    }
     RunCommand({"rm", "-rf", runtimeFolder_});
 }
 
 void XSession::StartProgram(const std::string& folder, const std::vector<std::string>& arguments,
                             const std::vector<std::string>& environment)
 {
-    std::vector<std::string> argv{QUENBARROW_PROGRAM};
+    // Another build of the program may be named for measurements.
+    const char* other = std::getenv("QUENBARROW_PROGRAM_UNDER_TEST");
+    std::vector<std::string> argv{other && *other ? other : QUENBARROW_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> variables{"XDG_RUNTIME_DIR=" + runtimeFolder_};
     if (desktop_ == Desktop::Weston)

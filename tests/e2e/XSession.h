@@ -5,7 +5,8 @@
 // started there, and the tools a person's hands would be: xdotool for the
 // keyboard and mouse, xwd for the screen.
 //
-// The desktop is the bare X server, the openbox window manager, or the weston
+// The desktop is the bare X server, the openbox or metacity window manager
+// (metacity keeps windows inside the work area), or the weston
 // compositor drawing its screen into an X window (its X11 backend), so that
 // the same keys, clicks and screenshots reach a Wayland session; the program
 // then runs on Qt's wayland plugin, and weston's debug scene graph tells its
@@ -39,7 +40,7 @@ struct WindowGeometry {
     bool operator==(const WindowGeometry&) const = default;
 };
 
-enum class Desktop { BareX, Openbox, Weston };
+enum class Desktop { BareX, Openbox, Metacity, Weston };
 std::string DesktopName(Desktop desktop);
 
 // Polls `condition` until it holds or `seconds` have passed; true if it held.

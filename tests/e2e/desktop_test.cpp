@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The real program on the desktops people use: the bare X server, a window
-// manager (openbox) and a Wayland compositor (weston). Sizes and states go
-// through the window manager or compositor; the dialog belongs to the main
-// window and stays above it; the picture is exact at every size it gets.
+// manager (openbox, metacity) and a Wayland compositor (weston). Sizes and
+// states go through the window manager or compositor; the dialog belongs to
+// the main window and stays above it; the picture is exact at every size it
+// gets.
 
-#include "tests/e2e/PictureCheck.h"
-#include "tests/e2e/XSession.h"
-
-#include <QTemporaryDir>
+#include "tests/e2e/DesktopFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,110 +15,9 @@
 
 namespace {
 
-constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
-
-// The dialog's controls, from its top-left corner.
-struct Spot {
-    int x, y;
-};
-constexpr Spot MaximizeBox{30, 260}, WidthField{112, 298}, HeightField{264, 298}, Okay{48, 340}, Cancel{156, 340},
-               Exit{256, 340};
-
-class DesktopTest : public testing::TestWithParam<Desktop> {
+class DesktopTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
-    DesktopTest() : x_(GetParam()), check_(x_) {}
-
-    void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {})
-    {
-        digits_ = check_.Digits(folder_.path().toStdString());
-        x_.StartProgram(folder_.path().toStdString(), arguments, environment);
-        main_ = x_.WaitForWindow(PictureDone);
-    }
-
-    WindowGeometry Main() { return x_.Geometry(main_); }
-
-    // ESC over the main window; the dialog's client area.
-    WindowGeometry OpenDialog()
-    {
-        const WindowGeometry window = Main();
-        // Weston gives the keyboard to the window clicked last.
-        if (x_.Kind() == Desktop::Weston)
-            x_.ClickAt(window.x + 20, window.y + 20);
-        else
-            x_.MoveTo(window.x + 20, window.y + 20);
-        x_.Key("Escape");
-        dialog_ = x_.WaitForWindow("^Quenbarrow configuration$");
-        WindowGeometry dialog;
-        PollUntil([&] {
-            dialog = x_.Geometry(dialog_);
-            return dialog.width > 0;
-        });
-        return dialog;
-    }
-
-    void Press(const WindowGeometry& dialog, Spot spot) { x_.ClickAt(dialog.x + spot.x, dialog.y + spot.y); }
-
-    void TypeInto(const WindowGeometry& dialog, Spot field, int value)
-    {
-        Press(dialog, field);
-        x_.Key("End");
-        for (int i = 0; i < 4; ++i)
-            x_.Key("BackSpace");
-        x_.Type(std::to_string(value));
-    }
-
-    bool DialogShows() { return x_.WindowShows("^Quenbarrow configuration$"); }
-
-    // After a change the window manager makes on its own, which may come as
-    // more than one size: the exact picture the window settles on.
-    std::string ExpectSettledPicture(const std::string& previous)
-    {
-        return check_.ExpectSettledPicture(PictureDone, digits_, false, previous);
-    }
-
-    // The window manager's restore: an exact picture at the size `before`.
-    std::string ExpectRestoredTo(const WindowGeometry& before, const std::string& previous)
-    {
-        x_.SetMaximizedByFrame(main_, false);
-        const std::string caption = ExpectSettledPicture(previous);
-        const WindowGeometry restored = Main();
-        EXPECT_EQ(restored.width, before.width);
-        EXPECT_EQ(restored.height, before.height);
-        ExpectInsideTheScreen(restored);
-        return caption;
-    }
-
-    // A point of the main window outside the dialog.
-    std::pair<int, int> BesideTheDialog(const WindowGeometry& window, const WindowGeometry& dialog)
-    {
-        for (const auto& [x, y] : {std::pair(window.x + 10, window.y + 10),
-                                   std::pair(window.x + window.width - 10, window.y + 10),
-                                   std::pair(window.x + 10, window.y + window.height - 10),
-                                   std::pair(window.x + window.width - 10, window.y + window.height - 10)})
-            if (x < dialog.x || x >= dialog.x + dialog.width || y < dialog.y || y >= dialog.y + dialog.height)
-                return {x, y};
-        return {window.x + 10, window.y + 10};
-    }
-
-    // The next complete picture after the caption `previous`: exact on screen.
-    std::string ExpectNewPicture(const std::string& previous)
-    {
-        return check_.ExpectPicture(PictureDone, digits_, false, previous);
-    }
-
-    void ExpectInsideTheScreen(const WindowGeometry& window)
-    {
-        EXPECT_GE(window.x, 0);
-        EXPECT_GE(window.y, 0);
-        EXPECT_LE(window.x + window.width, ScreenWidth);
-        EXPECT_LE(window.y + window.height, ScreenHeight);
-    }
-
-    QTemporaryDir folder_;
-    XSession x_;
-    PictureCheck check_;
-    std::vector<std::uint8_t> digits_;
-    std::string main_, dialog_;
+    DesktopTest() : DesktopFixture(GetParam()) {}
 };
 
 TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
@@ -227,7 +124,7 @@ TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
     Start();
     const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
     const WindowGeometry dialog = OpenDialog();
-    if (x_.Kind() == Desktop::Openbox)
+    if (x_.Kind() == Desktop::Openbox || x_.Kind() == Desktop::Metacity)
         x_.SetMaximizedByFrame(main_, true);
     else
         RunCommand({"xdotool", "windowsize", main_, "500", "400"}, x_.Display());
@@ -274,7 +171,8 @@ TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
     EXPECT_EQ(window.height, 606 + 2 * Band);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Weston),
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest,
+                         testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::Weston),
                          [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
 
 } // namespace

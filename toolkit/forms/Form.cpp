@@ -10,8 +10,12 @@
 #include "toolkit/native/X11.h"
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QCursor>
 #include <QIcon>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +25,14 @@ constexpr int FrameSide = 4;
 constexpr int TitleBar = 24;
 
 } // namespace
+
+QRect WithinArea(const QRect& window, const QRect& area)
+{
+    QRect placed = window;
+    placed.moveLeft(std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width())));
+    placed.moveTop(std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height())));
+    return placed;
+}
 
 TForm::TForm() : widget_(new FormWidget(*this)), sizer_(*widget_, [this] { NotifySizeChange(); })
 {
@@ -118,7 +130,6 @@ int TForm::ShowModal()
     // The window that was active gets the role back when the form closes.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     MakeTransientForMainForm();
-    WidenForCaptionUnderDecoration();
     PlaceOverMainForm();
     widget_->setWindowModality(Qt::ApplicationModal);
     // A form minimized when it was last closed comes back in view.
@@ -158,31 +169,30 @@ void TForm::MakeTransientForMainForm()
     sizer_.WindowReplaced();
 }
 
-// Under a Wayland compositor Qt draws the frame itself, with the icon, the
-// caption and three buttons in the title bar; a form of fixed size gets the
-// width that shows its whole caption there.
-void TForm::WidenForCaptionUnderDecoration()
-{
-    if (!native::IsWayland() || widget_->minimumWidth() != widget_->maximumWidth())
-        return;
-    // The decoration's icon, buttons and margins, and its caption font, which
-    // is larger than the application's.
-    constexpr int IconAndButtons = 30 + 3 * (18 + 5) + 8 + 16;
-    const int needed
-        = QFontMetrics(QGuiApplication::font()).horizontalAdvance(widget_->windowTitle()) * 3 / 2 + IconAndButtons;
-    if (widget_->width() < needed)
-        widget_->setFixedWidth(needed);
-}
-
-// Over the middle of the main window, each time it opens; a Wayland
-// compositor places it itself.
+// Over the middle of the main window, each time it opens, as far as the
+// available area of the screen allows: the screen that holds the main
+// window's centre, or else the one under the pointer. A window manager or a
+// compositor may place it otherwise; without one, this is where it shows,
+// and a dialog nobody can reach would hold up the program.
 void TForm::PlaceOverMainForm()
 {
     TForm* main = FormRegistry::Main();
     if (!main || main == this)
         return;
     const QRect owner = main->Widget()->geometry();
-    widget_->move(owner.center() - widget_->rect().center());
+    QRect placed(owner.center() - widget_->rect().center(), widget_->size());
+    QScreen* screen = QGuiApplication::screenAt(owner.center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = main->Widget()->screen();
+    // The dialog's frame, not yet known before it first shows, is taken to
+    // be as wide as the main window's.
+    const QWindow* owned = main->Widget()->windowHandle();
+    const QMargins frame = owned ? owned->frameMargins() : QMargins();
+    if (screen)
+        placed = WithinArea(placed, screen->availableGeometry().marginsRemoved(frame));
+    widget_->move(placed.topLeft());
 }
 
 // The size of a form resized while another form is modal is reported after

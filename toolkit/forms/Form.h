@@ -34,6 +34,10 @@
 
 class FormWidget;
 
+// `window` moved as little as it takes to lie inside `area`; a window larger
+// than the area keeps its top-left corner inside it.
+QRect WithinArea(const QRect& window, const QRect& area);
+
 enum class TWindowState { wsNormal, wsMaximized };
 
 // A control that fills the height of its form's client area at its left edge.
@@ -114,7 +118,6 @@ private:
     void AlignControls();
     void MakeTransientForMainForm();
     void PlaceOverMainForm();
-    void WidenForCaptionUnderDecoration();
     static void ReleaseHeldSizes();
 
     QPointer<FormWidget> widget_;

@@ -4,6 +4,7 @@
 #include "toolkit/native/WindowSystem.h"
 #include "toolkit/native/X11.h"
 
+#include <QMargins>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
@@ -59,16 +60,16 @@ void WindowSizer::SetClientWidth(int width)
 {
     LeaveMaximized();
     const QSize wanted(width + 2 * border_, DeviceSize().height());
-    ResizeWindow(QSize(LayoutPixelsFor(wanted.width(), PixelRatio()), window_.height()));
-    SetDeviceSize(wanted);
+    if (ResizeWindow(QSize(LayoutPixelsFor(wanted.width(), PixelRatio()), window_.height())))
+        SetDeviceSize(wanted);
 }
 
 void WindowSizer::SetClientHeight(int height)
 {
     LeaveMaximized();
     const QSize wanted(DeviceSize().width(), height + 2 * border_);
-    ResizeWindow(QSize(window_.width(), LayoutPixelsFor(wanted.height(), PixelRatio())));
-    SetDeviceSize(wanted);
+    if (ResizeWindow(QSize(window_.width(), LayoutPixelsFor(wanted.height(), PixelRatio()))))
+        SetDeviceSize(wanted);
 }
 
 bool WindowSizer::Maximized() const { return window_.isMaximized(); }
@@ -142,20 +143,74 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-// Sets the window's size and, where the window system decides, waits for it
-// to grant the size; the size it grants is reported once, at the end.
-void WindowSizer::ResizeWindow(QSize layoutSize)
+// Sets the window's size and, where the window system decides, waits for its
+// answer; the size it grants is reported once, at the end. True when the
+// window has the size asked.
+//
+// An X window manager may grant another size than the one asked (it keeps
+// windows inside the work area, say): its answer is then a different size,
+// and any new size counts as the answer. A request it refuses whole gets no
+// answer at all, so a size that the window manager's limits bring back to
+// the current one is not asked. Either way the widget ends with the size the
+// window really has.
+bool WindowSizer::ResizeWindow(QSize layoutSize)
 {
     if (layoutSize != window_.size()) {
         Watch();
         ++holds_;
-        const int answers = sizeAnswers_;
-        window_.resize(layoutSize);
-        if (window_.isVisible() && native::DecidesGeometry())
-            native::AwaitAnswer([&] { return sizeAnswers_ > answers && answeredSize_ == layoutSize; });
+        const bool waits = window_.isVisible() && native::DecidesGeometry();
+        const QSize before = NativeSize();
+        if (!waits || native::IsWayland() || SizeWithinLimits(layoutSize) != before) {
+            const int answers = sizeAnswers_;
+            window_.resize(layoutSize);
+            if (waits)
+                native::AwaitAnswer([&] {
+                    return sizeAnswers_ > answers
+                           && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before));
+                });
+        }
+        if (waits)
+            TakeNativeSize();
         --holds_;
     }
     sizeChanged_();
+    return window_.size() == layoutSize;
+}
+
+// The window's size in layout pixels as the window system has it: on X the
+// server's, which Qt's own record follows only once an answer comes, and
+// which a request refused whole leaves as it was.
+QSize WindowSizer::NativeSize() const
+{
+    const QSize onServer = native::X11WindowSize(window_.windowHandle());
+    if (!onServer.isValid())
+        return window_.windowHandle() ? window_.windowHandle()->size() : window_.size();
+    const double ratio = PixelRatio();
+    return QSize(qRound(onServer.width() / ratio), qRound(onServer.height() / ratio));
+}
+
+// `size` within the window's own minimum and maximum (the size hints the
+// window manager reads) and within the work area of its screen, less the
+// window manager's frame.
+QSize WindowSizer::SizeWithinLimits(QSize size) const
+{
+    QSize largest = window_.maximumSize();
+    if (const QScreen* screen = window_.screen()) {
+        const QMargins frame = window_.windowHandle() ? window_.windowHandle()->frameMargins() : QMargins();
+        const QSize area = screen->availableGeometry().size().shrunkBy(frame);
+        largest = largest.boundedTo(area);
+    }
+    return size.expandedTo(window_.minimumSize()).boundedTo(largest.expandedTo(window_.minimumSize()));
+}
+
+// Qt takes a size as soon as it is asked; where the window system refused
+// it, the window takes back the size it really has. Asked again, that size
+// changes nothing on the screen.
+void WindowSizer::TakeNativeSize()
+{
+    const QSize native = NativeSize();
+    if (window_.size() != native)
+        window_.resize(native);
 }
 
 // Asks the window manager or compositor for the maximized or the normal

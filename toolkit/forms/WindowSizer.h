@@ -11,8 +11,9 @@
 // size is asked of the server where no layout size does.
 //
 // Where the window system decides (a Wayland compositor, an X window manager)
-// a request waits, bounded, for its answer; elsewhere the window's own
-// geometry is set at once.
+// a request waits for its answer, which may be another size than the one
+// asked, and the window's size is then the one granted; elsewhere the
+// window's own geometry is set at once.
 
 #include <QObject>
 #include <QRect>
@@ -58,7 +59,10 @@ private:
     double PixelRatio() const;
     void Watch();
     void LeaveMaximized();
-    void ResizeWindow(QSize layoutSize);
+    bool ResizeWindow(QSize layoutSize);
+    QSize NativeSize() const;
+    QSize SizeWithinLimits(QSize size) const;
+    void TakeNativeSize();
     void SetDeviceSize(QSize size);
     void RequestMaximized(bool maximized);
 

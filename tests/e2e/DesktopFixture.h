@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The real program on one desktop, and what a person does with it: the main
+// window, the dialog opened with ESC, its fields and buttons, and the
+// pictures that follow.
+
+#include "tests/e2e/PictureCheck.h"
+#include "tests/e2e/XSession.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+inline constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
+
+// The dialog's controls, from its top-left corner.
+struct Spot {
+    int x, y;
+};
+inline constexpr Spot MaximizeBox{30, 260}, WidthField{112, 298}, HeightField{264, 298}, Okay{48, 340},
+    Cancel{156, 340}, Exit{256, 340};
+
+class DesktopFixture : public testing::Test {
+protected:
+    explicit DesktopFixture(Desktop desktop) : x_(desktop), check_(x_) { }
+
+    void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {})
+    {
+        digits_ = check_.Digits(folder_.path().toStdString());
+        x_.StartProgram(folder_.path().toStdString(), arguments, environment);
+        main_ = x_.WaitForWindow(PictureDone);
+    }
+
+    WindowGeometry Main() { return x_.Geometry(main_); }
+
+    // ESC over the main window; the dialog's client area.
+    WindowGeometry OpenDialog()
+    {
+        const WindowGeometry window = Main();
+        // Inside the window, however small; where it lies partly off the
+        // screen, the part on it.
+        const int x = std::max(window.x, 0) + std::min(20, window.width / 2);
+        const int y = std::max(window.y, 0) + std::min(20, window.height / 2);
+        // Weston gives the keyboard to the window clicked last.
+        if (x_.Kind() == Desktop::Weston)
+            x_.ClickAt(x, y);
+        else
+            x_.MoveTo(x, y);
+        x_.Key("Escape");
+        dialog_ = x_.WaitForWindow("^Quenbarrow configuration$");
+        WindowGeometry dialog;
+        PollUntil([&] {
+            dialog = x_.Geometry(dialog_);
+            return dialog.width > 0;
+        });
+        return dialog;
+    }
+
+    void Press(const WindowGeometry& dialog, Spot spot) { x_.ClickAt(dialog.x + spot.x, dialog.y + spot.y); }
+
+    void TypeInto(const WindowGeometry& dialog, Spot field, int value)
+    {
+        Press(dialog, field);
+        x_.Key("End");
+        for (int i = 0; i < 4; ++i)
+            x_.Key("BackSpace");
+        x_.Type(std::to_string(value));
+    }
+
+    bool DialogShows() { return x_.WindowShows("^Quenbarrow configuration$"); }
+
+    // After a change the window manager makes on its own, which may come as
+    // more than one size: the exact picture the window settles on.
+    std::string ExpectSettledPicture(const std::string& previous)
+    {
+        return check_.ExpectSettledPicture(PictureDone, digits_, false, previous);
+    }
+
+    // The window manager's restore: an exact picture at the size `before`.
+    std::string ExpectRestoredTo(const WindowGeometry& before, const std::string& previous)
+    {
+        x_.SetMaximizedByFrame(main_, false);
+        const std::string caption = ExpectSettledPicture(previous);
+        const WindowGeometry restored = Main();
+        EXPECT_EQ(restored.width, before.width);
+        EXPECT_EQ(restored.height, before.height);
+        ExpectInsideTheScreen(restored);
+        return caption;
+    }
+
+    // A point of the main window outside the dialog.
+    std::pair<int, int> BesideTheDialog(const WindowGeometry& window, const WindowGeometry& dialog)
+    {
+        for (const auto& [x, y] :
+             {std::pair(window.x + 10, window.y + 10), std::pair(window.x + window.width - 10, window.y + 10),
+              std::pair(window.x + 10, window.y + window.height - 10),
+              std::pair(window.x + window.width - 10, window.y + window.height - 10)})
+            if (x < dialog.x || x >= dialog.x + dialog.width || y < dialog.y || y >= dialog.y + dialog.height)
+                return {x, y};
+        return {window.x + 10, window.y + 10};
+    }
+
+    // The next complete picture after the caption `previous`: exact on screen.
+    std::string ExpectNewPicture(const std::string& previous)
+    {
+        return check_.ExpectPicture(PictureDone, digits_, false, previous);
+    }
+
+    void ExpectInsideTheScreen(const WindowGeometry& window)
+    {
+        EXPECT_GE(window.x, 0);
+        EXPECT_GE(window.y, 0);
+        EXPECT_LE(window.x + window.width, ScreenWidth);
+        EXPECT_LE(window.y + window.height, ScreenHeight);
+    }
+
+    QTemporaryDir folder_;
+    XSession x_;
+    PictureCheck check_;
+    std::vector<std::uint8_t> digits_;
+    std::string main_, dialog_;
+};

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// How long a typed size takes to show: from the click on "Okay" to the
+// caption of the finished picture, on each desktop, for a size every window
+// manager grants, one the work area limits, the same again (refused whole
+// where the window is at its largest), and one limited in height only.
+// Medians of the runs asked for, in milliseconds; QUENBARROW_PROGRAM_UNDER_TEST
+// names another build of the program to measure.
+//
+//   quenbarrow-okay-latency [runs] [BareX|Openbox|Metacity|Weston]...
+
+#include "tests/e2e/PictureCheck.h"
+#include "tests/e2e/XSession.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Typed {
+    int width, height;
+};
+constexpr Typed Sizes[] = {{640, 480}, {2000, 999}, {2000, 999}, {1274, 999}};
+
+// One run: the program started afresh, each size typed in turn; the time
+// each took.
+std::vector<double> Run(Desktop desktop)
+{
+    XSession x(desktop);
+    QTemporaryDir folder;
+    PictureCheck check(x);
+    check.Digits(folder.path().toStdString());
+    x.StartProgram(folder.path().toStdString());
+    const std::string main = x.WaitForWindow(PictureDone);
+    const std::regex done(PictureDone);
+    std::string caption = x.WindowName(main);
+    std::vector<double> times;
+    for (const Typed typed : Sizes) {
+        const WindowGeometry window = x.Geometry(main);
+        if (desktop == Desktop::Weston)
+            x.ClickAt(window.x + 20, window.y + 20);
+        else
+            x.MoveTo(window.x + 20, window.y + 20);
+        x.Key("Escape");
+        const std::string dialogId = x.WaitForWindow("^Quenbarrow configuration$");
+        WindowGeometry dialog;
+        PollUntil([&] {
+            dialog = x.Geometry(dialogId);
+            return dialog.width > 0;
+        });
+        for (const auto& [fieldX, value] : {std::pair(112, typed.width), std::pair(264, typed.height)}) {
+            x.ClickAt(dialog.x + fieldX, dialog.y + 298);
+            x.Key("End");
+            for (int i = 0; i < 4; ++i)
+                x.Key("BackSpace");
+            x.Type(std::to_string(value));
+        }
+        x.ClickAt(dialog.x + 48, dialog.y + 340);
+        const auto okay = std::chrono::steady_clock::now();
+        std::string name;
+        PollUntil(
+            [&] {
+                name = x.WindowName(main);
+                return name != caption && std::regex_search(name, done);
+            },
+            30);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - okay).count());
+        caption = name;
+    }
+    return times;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::map<std::string, Desktop> named{{"BareX", Desktop::BareX},
+                                               {"Openbox", Desktop::Openbox},
+                                               {"Metacity", Desktop::Metacity},
+                                               {"Weston", Desktop::Weston}};
+    std::vector<std::string> desktops(argv + std::min(argc, 2), argv + argc);
+    if (desktops.empty())
+        desktops = {"BareX", "Openbox", "Metacity", "Weston"};
+    std::printf("%-10s %12s %12s %12s %12s   (ms from Okay to the finished picture's caption)\n", "desktop", "640x480",
+                "2000x999", "2000x999", "1274x999");
+    for (const std::string& desktop : desktops) {
+        std::vector<std::vector<double>> times(std::size(Sizes));
+        for (int run = 0; run < runs; ++run) {
+            const std::vector<double> one = Run(named.at(desktop));
+            for (std::size_t i = 0; i < one.size(); ++i)
+                times[i].push_back(one[i]);
+        }
+        std::printf("%-10s", desktop.c_str());
+        for (const std::vector<double>& size : times)
+            std::printf(" %12.0f", Median(size));
+        std::printf("\n");
+    }
+    return 0;
+}
