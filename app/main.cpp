@@ -32,9 +32,6 @@ int main(int argc, char* argv[])
     // none of its own options (-qwindowgeometry and the like) apply.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication toolkit(toolkitArgc, argv);
-    // A Wayland compositor matches the window to the desktop entry, and so to
-    // its name and icon, by this id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quenbarrow.quenbarrow"));
     TApplication application;
     StartProgram();
     Application->Run();
