@@ -3,12 +3,10 @@
 
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/KeyReleaseFilter.h"
-#include "toolkit/forms/Keys.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 
 FormWidget::FormWidget(TForm& form) : form_(form)
 {
@@ -26,9 +24,8 @@ void FormWidget::keyPressEvent(QKeyEvent* event)
 
 void FormWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    const QPointer<FormWidget> alive(this);
-    if (KeyReleaseFilter::ForDisplay().IsPhysicalRelease(*event) && alive)
-        form_.KeyUp(VirtualKey(event->key()));
+    if (const auto key = KeyReleaseFilter::ForDisplay().ReleasedKey(*this, *event))
+        form_.KeyUp(*key);
 }
 
 void FormWidget::mouseDoubleClickEvent(QMouseEvent*) { form_.DoubleClicked(); }

@@ -2,14 +2,12 @@
 #include "toolkit/forms/GridWidget.h"
 
 #include "toolkit/forms/KeyReleaseFilter.h"
-#include "toolkit/forms/Keys.h"
 #include "toolkit/forms/StringGrid.h"
 
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +36,9 @@ void GridWidget::paintEvent(QPaintEvent* event)
     const qreal ratio = devicePixelRatioF();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     const QRect cells = grid_.DeviceRect() & grid_.owner_.DeviceClientRect();
-    const QRect asked =
-        QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio).toAlignedRect() & cells;
+    const QRect asked
+        = QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio).toAlignedRect()
+          & cells;
     if (!asked.isEmpty())
         PaintCells(painter, cells, asked);
     // Around the cells, the border and any client area the grid leaves, in
@@ -90,7 +89,6 @@ void GridWidget::keyPressEvent(QKeyEvent* event)
 
 void GridWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    const QPointer<GridWidget> alive(this);
-    if (KeyReleaseFilter::ForDisplay().IsPhysicalRelease(*event) && alive)
-        grid_.KeyUp(VirtualKey(event->key()));
+    if (const auto key = KeyReleaseFilter::ForDisplay().ReleasedKey(*this, *event))
+        grid_.KeyUp(*key);
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/forms/KeyReleaseFilter.h"
 
+#include "toolkit/forms/Keys.h"
 #include "toolkit/native/X11.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,4 +59,12 @@ bool KeyReleaseFilter::IsPhysicalRelease(const QKeyEvent& release)
     loop.exec();
     std::erase(waits_, &wait);
     return !wait.repeated;
+}
+
+std::optional<std::uint16_t> KeyReleaseFilter::ReleasedKey(const QObject& window, const QKeyEvent& release)
+{
+    const QPointer<const QObject> alive(&window);
+    if (!IsPhysicalRelease(release) || !alive)
+        return std::nullopt;
+    return VirtualKey(release.key());
 }

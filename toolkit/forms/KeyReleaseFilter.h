@@ -11,10 +11,13 @@
 // handled at once. Only where the server refuses are the pairs told apart by
 // waiting, briefly and bounded, for the press of a pair.
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
 class QKeyEvent;
+class QObject;
 
 class KeyReleaseFilter {
 public:
@@ -23,11 +26,15 @@ public:
 
     // `repeatsComeAsPairs`: a held key may come as release-press pairs that
     // Qt leaves unflagged.
-    explicit KeyReleaseFilter(bool repeatsComeAsPairs) : repeatsComeAsPairs_(repeatsComeAsPairs) {}
+    explicit KeyReleaseFilter(bool repeatsComeAsPairs) : repeatsComeAsPairs_(repeatsComeAsPairs) { }
 
     // The windows note every key press they get.
     void NotePress(const QKeyEvent& press);
     bool IsPhysicalRelease(const QKeyEvent& release);
+    // The virtual-key code of a key the user let go of in `window`; none for
+    // a held key's repeat, or when the window went away while the release
+    // was told apart.
+    std::optional<std::uint16_t> ReleasedKey(const QObject& window, const QKeyEvent& release);
 
 private:
     struct RepeatWait;
