@@ -149,10 +149,10 @@ void PictureFixture::RepaintGrid()
 
 void PictureFixture::RecordCaptions()
 {
-    captionConnection_ = QObject::connect(Form1->Widget(), &QWidget::windowTitleChanged, [this](const QString& title) {
-        captions_.push_back(title.toLatin1().toStdString());
+    captionConnection_ = FollowCaptions([this](const std::string& caption) {
+        captions_.push_back(caption);
         if (onCaption_)
-            onCaption_(captions_.back());
+            onCaption_(caption);
     });
 }
 

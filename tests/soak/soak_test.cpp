@@ -162,9 +162,7 @@ protected:
         Start();
         ASSERT_NE(Form1, nullptr);
         ASSERT_NE(Form2, nullptr);
-        captionWatch_ = QObject::connect(Form1->Widget(), &QWidget::windowTitleChanged, [this](const QString& caption) {
-            OnCaption(caption.toLatin1().toStdString());
-        });
+        captionWatch_ = FollowCaptions([this](const std::string& caption) { OnCaption(caption); });
         screen_ = Form1->Widget()->screen()->availableGeometry().size();
         Advance(100);
     }

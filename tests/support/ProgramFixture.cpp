@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 ProgramFixture::ProgramFixture()
 {
@@ -62,6 +63,17 @@ void ProgramFixture::ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers)
         target = Form1->Widget();
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
     QCoreApplication::sendEvent(target, &release);
+}
+
+QMetaObject::Connection ProgramFixture::FollowCaptions(std::function<void(const std::string&)> follow)
+{
+    QWindow* window = Form1->Widget()->windowHandle();
+    EXPECT_NE(window, nullptr) << "the main window is not shown";
+    if (!window)
+        return {};
+    return QObject::connect(window, &QWindow::windowTitleChanged, [follow = std::move(follow)](const QString& title) {
+        follow(title.toLatin1().toStdString());
+    });
 }
 
 void ProgramFixture::DoubleClick()

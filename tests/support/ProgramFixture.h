@@ -11,6 +11,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/loop/Clock.h"
 
+#include <QObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,10 @@ protected:
     // Sends a key release to the main window's focused widget.
     void ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void DoubleClick();
+    // Calls `follow` with every caption the main window's title is given, as
+    // the window system gets it: the widget's own record of its title is
+    // brought up to date only once for a run of captions.
+    QMetaObject::Connection FollowCaptions(std::function<void(const std::string&)> follow);
 
     // The next showing of the configuration dialog runs `act` and then
     // the result it returns (1, 2 or 3) ends the dialog.

@@ -73,15 +73,20 @@ void TForm::SetFixedClientSize(int width, int height) { widget_->setFixedSize(wi
 
 void TForm::SetActiveControl(QWidget* control) { activeControl_ = control; }
 
+// The window system has every caption at once: the title properties on X,
+// the window's title elsewhere. Qt's record of the widget's title (a search
+// for its placeholder, a change event and a signal) follows once for a run of
+// captions, at the next dispatch: the painter sets a caption for every line.
 void TForm::SetCaption(const std::string& caption)
 {
     caption_ = caption;
-    if (!native::SetX11Title(widget_->windowHandle(), caption)) {
+    QWindow* window = widget_->windowHandle();
+    if (!window) {
         widget_->setWindowTitle(Latin1(caption));
         return;
     }
-    // On X the title went to the server itself; Qt's record of it follows
-    // once the queue is next dispatched, once for a run of captions.
+    if (!native::SetX11Title(window, caption))
+        window->setTitle(Latin1(caption));
     if (titleSyncPosted_)
         return;
     titleSyncPosted_ = true;

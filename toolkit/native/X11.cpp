@@ -61,11 +61,21 @@ std::string Utf8FromLatin1(const std::string& latin1)
     return utf8;
 }
 
-// The program's X connection; none on another platform.
+// The program's X connection; none on another platform. Asked of Qt once
+// for an application (the question compares type names), since a title is
+// set for every line of a picture.
 xcb_connection_t* Connection()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    static const QGuiApplication* askedOf = nullptr;
+    static xcb_connection_t* connection = nullptr;
+    if (qGuiApp != askedOf) {
+        askedOf = qGuiApp;
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        connection = x11 ? x11->connection() : nullptr;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QObject::destroyed, [] { askedOf = nullptr, connection = nullptr; });
+    }
+    return connection;
 }
 
 // Titles are sent at most this often while they change faster; the last one
