@@ -4,8 +4,13 @@
 #include "toolkit/base/HugePages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,8 +19,38 @@ QImage HugePageImage(int width, int height)
 {
     const auto bytesPerLine = (static_cast<std::size_t>(width) + 3) / 4 * 4;
     void* pixels = AllocateOnHugePages(bytesPerLine * static_cast<std::size_t>(height));
-    return QImage(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine),
-                  QImage::Format_Indexed8, [](void* data) { std::free(data); }, pixels);
+    return QImage(
+        static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_Indexed8,
+        [](void* data) { std::free(data); }, pixels);
+}
+
+// One line of the two-colour canvas in 32-bit pixels: index 0 gives `first`,
+// any other `second`. With SSE2, 16 pixels a step from one compare, with the
+// stores aligned (the compiler's own vectors of this loop take twice the
+// instructions).
+void TwoColourLine(const char8_t* in, QRgb* out, std::size_t pixels, QRgb first, QRgb second)
+{
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    for (; x < pixels && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x)
+        out[x] = in[x] != 0 ? second : first;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firsts = _mm_set1_epi32(static_cast<int>(first));
+    const __m128i change = _mm_set1_epi32(static_cast<int>(first ^ second));
+    // 16 pixels a step: a byte mask of the pixels with index 0, widened to
+    // four masks of four words, picks `first` or `first ^ change`.
+    for (; x + 16 <= pixels; x += 16) {
+        const __m128i isFirst = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), zero);
+        const __m128i low = _mm_unpacklo_epi8(isFirst, isFirst), high = _mm_unpackhi_epi8(isFirst, isFirst);
+        const __m128i masks[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
+                                  _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
+        for (int i = 0; i < 4; ++i)
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + x + 4 * i),
+                            _mm_xor_si128(firsts, _mm_andnot_si128(masks[i], change)));
+    }
+#endif
+    for (; x < pixels; ++x)
+        out[x] = in[x] != 0 ? second : first;
 }
 
 } // namespace
@@ -47,7 +82,7 @@ TCanvas::Pixel TCanvas::AddColour(TColor color)
     if (colours_.size() == 256) {
         const auto distance = [color](QRgb other) {
             return std::abs(qRed(color) - qRed(other)) + std::abs(qGreen(color) - qGreen(other))
-                + std::abs(qBlue(color) - qBlue(other));
+                   + std::abs(qBlue(color) - qBlue(other));
         };
         return static_cast<Pixel>(std::min_element(colours_.begin(), colours_.end(),
                                                    [&](QRgb a, QRgb b) { return distance(a) < distance(b); })
@@ -75,18 +110,16 @@ void TCanvas::FillArea(TRect rect)
 }
 
 // The widget's hot loop. With the two colours the program draws, a pixel is
-// one of two words, which vectorises; with more, a table look-up.
+// one of two words (above); with more, a table look-up.
 void TCanvas::ToRgb32(QRect area, uchar* out, qsizetype outStride) const
 {
     area &= QRect(0, 0, static_cast<int>(width_), static_cast<int>(height_));
-    const QRgb first = colours_[0], second = colours_[1];
     const auto pixels = static_cast<std::size_t>(area.width());
     for (int y = 0; y < area.height(); ++y) {
         const Pixel* in = bits_ + static_cast<std::size_t>(area.top() + y) * stride_ + area.left();
         auto* line = reinterpret_cast<QRgb*>(out + y * outStride);
         if (colours_.size() == 2) {
-            for (std::size_t x = 0; x < pixels; ++x)
-                line[x] = in[x] != 0 ? second : first;
+            TwoColourLine(in, line, pixels, colours_[0], colours_[1]);
         } else {
             for (std::size_t x = 0; x < pixels; ++x)
                 line[x] = colours_[in[x]];
