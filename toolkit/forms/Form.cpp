@@ -85,8 +85,15 @@ void TForm::SetCaption(const std::string& caption)
         widget_->setWindowTitle(Latin1(caption));
         return;
     }
-    if (!native::SetX11Title(window, caption))
-        window->setTitle(Latin1(caption));
+    if (!native::SetX11Title(window, caption)) {
+        QString& title = titles_[nextTitle_];
+        nextTitle_ ^= 1;
+        title.resize(static_cast<qsizetype>(caption.size()));
+        // Latin-1 bytes are the first 256 code points.
+        std::transform(caption.begin(), caption.end(), title.begin(),
+                       [](char byte) { return QChar(static_cast<uchar>(byte)); });
+        window->setTitle(title);
+    }
     if (titleSyncPosted_)
         return;
     titleSyncPosted_ = true;
