@@ -142,8 +142,8 @@ void TForm1::increment()
         return;
     CurrentPixel = 0;
     CurrentLine = CurrentLine + 1;
-    SetCaption(TitleText + " Starting digit # " + IntToStr(ShownStartDigit) + "  (setting pixels on line "
-               + IntToStr(CurrentLine) + " of " + IntToStr(LineCount) + ")");
+    SetCaption(Concat(TitleText, " Starting digit # ", IntToStr(ShownStartDigit), "  (setting pixels on line ",
+                      IntToStr(CurrentLine), " of ", IntToStr(LineCount), ")"));
 }
 
 void TForm1::LoadGrid1()
@@ -295,8 +295,8 @@ void TForm1::Timer2Timer()
     // than the grid shows. CurrentPixel is handed the position after each
     // line; nothing runs in between to look at it.
     for (CurrentLine = 0; CurrentLine <= LineCount; CurrentLine = CurrentLine + 1) {
-        SetCaption(TitleText + " Starting digit #" + IntToStr(ShownStartDigit) + "  (reversing pixels on line "
-                   + IntToStr(CurrentLine) + " of " + IntToStr(LineCount) + ")");
+        SetCaption(Concat(TitleText, " Starting digit #", IntToStr(ShownStartDigit), "  (reversing pixels on line ",
+                          IntToStr(CurrentLine), " of ", IntToStr(LineCount), ")"));
         FlipLine(CellColours.Line(CurrentLine), PixelsPerLine + 1);
         StringGrid1.TouchCells(CurrentLine, 0, PixelsPerLine);
         CurrentPixel = PixelsPerLine + 1;

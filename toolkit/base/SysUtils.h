@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Number conversions with the rules of the dialog's fields and the digit file.
+// Number conversions with the rules of the dialog's fields and the digit file,
+// and the joining of texts.
 
 #include "toolkit/base/Exceptions.h"
 
@@ -30,3 +31,14 @@ inline std::int32_t StrToInt(std::string_view text)
 }
 
 inline std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+// The texts one after the other, built in one allocation: a chain of `+`
+// grows its result two or three times over, and the painter and the reversal
+// build a caption for every line.
+template <class... Texts> std::string Concat(const Texts&... texts)
+{
+    std::string joined;
+    joined.reserve((std::string_view(texts).size() + ...));
+    (joined.append(texts), ...);
+    return joined;
+}
