@@ -18,13 +18,14 @@ ColourMatrix::Cells ColourMatrix::Allocate(std::size_t columns, std::size_t line
 }
 
 ColourMatrix::ColourMatrix(std::int32_t columns, std::int32_t lines)
-    : columns_(static_cast<std::size_t>(columns)), lines_(static_cast<std::size_t>(lines)),
+    : columns_(static_cast<std::size_t>(columns)), lines_(static_cast<std::size_t>(lines)), inUse_(columns_),
       cells_(Allocate(columns_, lines_))
 {
 }
 
 ColourMatrix::ColourMatrix(const ColourMatrix& other)
-    : columns_(other.columns_), lines_(other.lines_), cells_(Allocate(other.columns_, other.lines_))
+    : columns_(other.columns_), lines_(other.lines_), inUse_(other.inUse_),
+      cells_(Allocate(other.columns_, other.lines_))
 {
     std::memcpy(cells_.get(), other.cells_.get(), columns_ * lines_);
 }
@@ -33,6 +34,7 @@ void ColourMatrix::Reserve(std::int32_t columns, std::int32_t lines)
 {
     const std::size_t newColumns = std::max(static_cast<std::size_t>(std::max(columns, 0)), columns_);
     const std::size_t newLines = std::max(static_cast<std::size_t>(std::max(lines, 0)), lines_);
+    inUse_ = static_cast<std::size_t>(std::max(columns, 0));
     if (newColumns == columns_ && newLines == lines_)
         return;
     Cells cells = Allocate(newColumns, newLines);
@@ -45,7 +47,7 @@ void ColourMatrix::Reserve(std::int32_t columns, std::int32_t lines)
 
 void ColourMatrix::Reset(std::int32_t columns, std::int32_t lines)
 {
-    columns_ = static_cast<std::size_t>(columns);
+    columns_ = inUse_ = static_cast<std::size_t>(columns);
     lines_ = static_cast<std::size_t>(lines);
     cells_ = Allocate(columns_, lines_);
 }

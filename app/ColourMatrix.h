@@ -29,13 +29,26 @@ public:
         return cells_[static_cast<std::size_t>(line) * columns_ + static_cast<std::size_t>(column)];
     }
 
-    // The entries of one line, column 0 first.
-    ColourLetter* Line(std::int32_t line) { return cells_.get() + static_cast<std::size_t>(line) * columns_; }
+    // The entries of one line, column 0 first. The passes and the repaint go
+    // line by line; once the matrix has grown wider than the picture, a gap
+    // follows the entries in use on each line, which the processor's own
+    // prefetching does not cross (the passes then take two to three times as
+    // long). So this also starts fetching the next line's entries in use.
+    ColourLetter* Line(std::int32_t line)
+    {
+        const auto index = static_cast<std::size_t>(line);
+        ColourLetter* const entries = cells_.get() + index * columns_;
+        if (index + 1 < lines_)
+            for (std::size_t offset = 0; offset < inUse_; offset += CacheLine)
+                __builtin_prefetch(entries + columns_ + offset, 1);
+        return entries;
+    }
 
     std::int32_t Columns() const { return static_cast<std::int32_t>(columns_); }
     std::int32_t Lines() const { return static_cast<std::int32_t>(lines_); }
 
-    // Makes room for columns 0 to columns - 1 and lines 0 to lines - 1.
+    // Makes room for columns 0 to columns - 1 and lines 0 to lines - 1, the
+    // columns the passes use from now on.
     void Reserve(std::int32_t columns, std::int32_t lines);
 
     // All entries back to the zero character, at the first size (for tests
@@ -54,5 +67,8 @@ private:
     // (toolkit/README.md, "Types chosen for the optimizer").
     std::size_t columns_;
     std::size_t lines_;
+    // The columns the passes use, as the last Reserve gave them.
+    std::size_t inUse_;
+    static constexpr std::size_t CacheLine = 64;
     Cells cells_;
 };
