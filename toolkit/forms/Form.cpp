@@ -88,10 +88,7 @@ void TForm::SetCaption(const std::string& caption)
     if (!native::SetX11Title(window, caption)) {
         QString& title = titles_[nextTitle_];
         nextTitle_ ^= 1;
-        title.resize(static_cast<qsizetype>(caption.size()));
-        // Latin-1 bytes are the first 256 code points.
-        std::transform(caption.begin(), caption.end(), title.begin(),
-                       [](char byte) { return QChar(static_cast<uchar>(byte)); });
+        title = QLatin1StringView(caption.data(), static_cast<qsizetype>(caption.size()));
         window->setTitle(title);
     }
     if (titleSyncPosted_)
