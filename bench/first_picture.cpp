@@ -13,6 +13,8 @@
 // also times a bare window of the same size from its start to its event
 // loop: the start's floor is that plus the program's 100 ms first timer.
 
+#include "support/Captions.h"
+#include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
 
 #include <xcb/xcb.h>
@@ -197,19 +199,18 @@ private:
 // it for a picture starting at `start` in a grid of `width` x `height`.
 std::vector<std::uint32_t> ExpectedCorner(const FoldedDigits& digits, long start, int width, int height)
 {
-    const long perLine = width / 3 + 1; // digits per line of width + 1 pixels
+    const ExpectedPicture picture(width, height);
+    const auto digit = [&](std::int64_t k) {
+        return digits.values[static_cast<std::size_t>(ExpectedPicture::StorePosition(start, k))];
+    };
     std::vector<std::uint32_t> pixels;
     for (int y = height - Corner; y < height; ++y)
-        for (int x = width - Corner; x < width; ++x) {
-            long position = start + 1 + y * perLine + x / 3;
-            position = (position - 1) % (static_cast<long>(digits.values.size()) - 1) + 1;
-            const bool black = (digits.values[static_cast<std::size_t>(position)] >> (2 - x % 3)) & 1;
-            pixels.push_back(black ? 0x000000u : 0xffffffu);
-        }
+        for (int x = width - Corner; x < width; ++x)
+            pixels.push_back(picture.LetterAt(x, y, digit) == 'B' ? 0x000000u : 0xffffffu);
     return pixels;
 }
 
-const std::regex PictureDone(R"(Starting digit # (\d+)     Press ESC to configure$)");
+const std::regex PictureDone(PaintedCaptionPattern);
 
 // Waits for a picture other than `shown` whose final caption is up and whose
 // last square is on screen, in a window at least `minimumWidth` wide; gives
@@ -295,7 +296,8 @@ int main(int argc, char* argv[])
     const int runs = std::atoi(argv[3]);
     std::ifstream file(folder + "/QUENBARROW.DIG", std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), {}};
-    const FoldedDigits digits(text.substr(0, 4'000'000));
+    FoldedDigits digits(text.substr(0, ExpectedPicture::StoreDigits));
+    digits.values.resize(ExpectedPicture::StoreDigits + 1, 0); // the store holds 0 past the file's digits
 
     Server server;
     std::vector<double> starts, dialogs, maximizes, peaks;
@@ -323,7 +325,7 @@ int main(int argc, char* argv[])
         const auto escape = Clock::now();
         server.PressKey(0xff1b); // Escape
         const auto dialogDeadline = Clock::now() + std::chrono::seconds(10);
-        while (!server.Find(std::regex("^Quenbarrow configuration$"))) {
+        while (!server.Find(std::regex(DialogTitlePattern))) {
             if (Clock::now() > dialogDeadline) {
                 std::fprintf(stderr, "run %d: no dialog\n", run + 1);
                 kill(child, SIGKILL);

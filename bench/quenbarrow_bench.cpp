@@ -11,6 +11,8 @@
 #include "app/ProgramState.h"
 #include "digits/DigitLoader.h"
 #include "pi/pi.h"
+#include "support/Captions.h"
+#include "support/ExpectedPicture.h"
 #include "toolkit/Application.h"
 #include "toolkit/loop/Clock.h"
 
@@ -137,7 +139,7 @@ void BarePicture(std::vector<std::uint32_t>& pixels, int width, int height, std:
 {
     // A set bit gives black, a clear one white.
     const auto pixel = [](unsigned bit) { return 0xffffffffu - bit * 0x00ffffffu; };
-    const int perLine = (width + 2) / 3;
+    const auto perLine = static_cast<std::size_t>(ExpectedPicture(width, height).DigitsPerLine());
     std::uint32_t* out = pixels.data();
     for (int y = 0; y < height; ++y, out += width) {
         const std::uint8_t* digit = &DigitStore[static_cast<std::size_t>(start) + 1 + static_cast<std::size_t>(y) * perLine];
@@ -199,8 +201,7 @@ void SyncWithServer()
 void CaptionOnX(benchmark::State& state)
 {
     TheProgram();
-    const std::string captions[2] = {"A Quenbarrow.    Starting digit # 1000  (setting pixels on line 17 of 2160)",
-                                     "A Quenbarrow.    Starting digit # 1000  (setting pixels on line 18 of 2160)"};
+    const std::string captions[2] = {LineCaption(1000, 17, 2160), LineCaption(1000, 18, 2160)};
     std::size_t next = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();

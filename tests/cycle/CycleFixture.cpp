@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cycle/CycleFixture.h"
 
+#include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
 
 #include <QCoreApplication>
@@ -99,11 +100,6 @@ void DoubleClickAt(QWidget* widget, QPoint point)
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
 }
 
-std::string PictureCaption(std::int32_t start)
-{
-    return "A Quenbarrow.    Starting digit # " + std::to_string(start) + "     Press ESC to configure";
-}
-
 QAbstractButton* Item(const TRadioGroup& group, int item)
 {
     const QList<QRadioButton*> items = group.Widget()->findChildren<QRadioButton*>();
@@ -168,12 +164,11 @@ void SettleWindows()
 std::vector<bool> FirstLinePixels(const std::string& digits, int position, int count)
 {
     const std::vector<std::uint8_t> values = FoldedDigits(digits).values;
+    // Line 0 is laid out alike whatever the width of the picture.
+    const ExpectedPicture picture(count, 0);
     std::vector<bool> white;
-    for (int i = 0; i < count; ++i) {
-        const int value = values.at(static_cast<std::size_t>(position + i / 3));
-        const int bit = 4 >> (i % 3);
-        white.push_back((value & bit) == 0);
-    }
+    for (int i = 0; i < count; ++i)
+        white.push_back(picture.LetterAt(i, 0, [&](std::int64_t k) { return values.at(position + k); }) == 'W');
     return white;
 }
 

@@ -6,6 +6,7 @@
 // dialog opened by ESC and answered from inside its modal loop, and the
 // user's actions in the dialog.
 
+#include "support/Captions.h"
 #include "tests/support/ProgramFixture.h"
 
 #include <QAbstractButton>
@@ -53,9 +54,6 @@ protected:
 
 // Double-clicks at `point` of `widget`.
 void DoubleClickAt(QWidget* widget, QPoint point);
-// The main window's caption once a picture that starts at `start` has been
-// painted.
-std::string PictureCaption(std::int32_t start);
 
 // The user's actions in the dialog.
 void Pick(TRadioGroup& group, int item);
@@ -78,9 +76,8 @@ bool ShownOn(const TControl& control);
 void SettleWindows();
 
 // The colours of the first `count` pixels of a picture's first line when
-// the first digit it reads is at `position` of `digits` (1-based): every
-// digit gives its 4-bit, 2-bit and 1-bit, black when set; an 8 takes the even
-// value stored last before it, a 9 the odd one. True stands for white.
+// the first digit it reads is at `position` of `digits` (1-based), with the
+// digits folded as the loader folds them. True stands for white.
 std::vector<bool> FirstLinePixels(const std::string& digits, int position, int count);
 // The same pixels as the main window's canvas shows them.
 std::vector<bool> CanvasFirstLine(int count);

@@ -12,8 +12,6 @@ namespace {
 
 using Events = std::vector<std::pair<std::int64_t, int>>;
 
-const std::string PausedCaption = "A Quenbarrow.    Paused. Click to continue";
-
 using DisplayCycleTest = CycleTest;
 
 TEST_F(DisplayCycleTest, PicturesAndReversalsAlternateEveryTenSeconds)
@@ -186,7 +184,7 @@ TEST_F(DisplayCycleTest, AResizeWhilePausedPaintsAndKeepsThePause)
     const std::int64_t resized = Now();
     Advance(100);
     EXPECT_EQ(events_, (Events{{resized + 100, 1}}));
-    EXPECT_EQ(Form1->Caption(), PictureCaption(ShownStartDigit));
+    EXPECT_EQ(Form1->Caption(), PaintedCaption(ShownStartDigit));
     // The next double-click resumes: it arms the recorded timer for 100 ms.
     DoubleClick();
     EXPECT_EQ(PauseState, 0);

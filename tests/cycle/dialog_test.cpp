@@ -32,7 +32,7 @@ TEST_F(DialogTest, WindowHasItsCaptionClientSizeAndTheMainWindowsIcon)
         height = dialog.ClientHeight();
         return Close::Cancel;
     });
-    EXPECT_EQ(caption, "Quenbarrow configuration");
+    EXPECT_EQ(caption, DialogTitle);
     EXPECT_EQ(width, 297);
     EXPECT_EQ(height, 361);
     EXPECT_EQ(Form2->Widget()->windowIcon().pixmap(32).toImage(),

@@ -14,8 +14,6 @@ namespace {
 
 using Events = std::vector<std::pair<std::int64_t, int>>;
 
-const std::string PausedCaption = "A Quenbarrow.    Paused. Click to continue";
-
 using FlowTest = CycleTest;
 
 // "Okay".
@@ -89,7 +87,7 @@ TEST_P(TypedStartTest, OkayPaintsFromTheTypedStartingDigit)
     Advance(10);
     ASSERT_EQ(events_, (Events{{110, 1}}));
     EXPECT_EQ(ShownStartDigit, c.start);
-    EXPECT_EQ(Form1->Caption(), PictureCaption(c.start));
+    EXPECT_EQ(Form1->Caption(), PaintedCaption(c.start));
     // The picture reads from the digit after the start.
     const int pixels = 30;
     if (static_cast<std::size_t>(c.start) + pixels / 3 < PiDigits.size()) {
@@ -168,7 +166,7 @@ TEST_P(RefusalTest, IsReportedAndHaltsTheCycle)
     } else {
         EXPECT_EQ(boxes_[0].text, quoted + " is not a valid integer value.");
     }
-    EXPECT_EQ(boxes_[0].caption, "Quenbarrow");
+    EXPECT_EQ(boxes_[0].caption, ApplicationTitle);
     EXPECT_EQ(boxes_[0].flags, MB_OK | MB_ICONERROR);
 
     // Applied before the refusal: the delay, and the start choice when the
@@ -226,7 +224,7 @@ TEST_F(FlowTest, AfterARefusalOnlyALaterGoodOkayRestartsTheCycle)
     const std::int64_t okay = Now();
     Advance(10);
     EXPECT_EQ(events_, (Events{{okay + 10, 1}}));
-    EXPECT_EQ(Form1->Caption(), PictureCaption(7));
+    EXPECT_EQ(Form1->Caption(), PaintedCaption(7));
     EXPECT_EQ(boxes_.size(), 1u);
 }
 
@@ -503,7 +501,7 @@ TEST_F(FlowTest, OkayWhilePausedPaintsAndKeepsThePause)
     const std::int64_t okay = Now();
     Advance(10);
     EXPECT_EQ(events_, (Events{{okay + 10, 1}}));
-    EXPECT_EQ(Form1->Caption(), PictureCaption(ShownStartDigit));
+    EXPECT_EQ(Form1->Caption(), PaintedCaption(ShownStartDigit));
     // The next double-click resumes the recorded timer.
     DoubleClick();
     EXPECT_EQ(PauseState, 0);

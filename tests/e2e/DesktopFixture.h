@@ -53,7 +53,7 @@ protected:
         else
             x_.MoveTo(x, y);
         x_.Key("Escape");
-        dialog_ = x_.WaitForWindow("^Quenbarrow configuration$");
+        dialog_ = x_.WaitForWindow(DialogTitlePattern);
         WindowGeometry dialog;
         PollUntil([&] {
             dialog = x_.Geometry(dialog_);
@@ -73,7 +73,7 @@ protected:
         x_.Type(std::to_string(value));
     }
 
-    bool DialogShows() { return x_.WindowShows("^Quenbarrow configuration$"); }
+    bool DialogShows() { return x_.WindowShows(DialogTitlePattern); }
 
     // After a change the window manager makes on its own, which may come as
     // more than one size: the exact picture the window settles on.

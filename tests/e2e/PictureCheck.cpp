@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/PictureCheck.h"
+#include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,14 @@
 
 namespace {
 
-constexpr int DigitCapacity = 4'000'000;
+constexpr int DigitCapacity = ExpectedPicture::StoreDigits;
 
 // Whether grid pixel (x, y) of a picture starting at `start` on a client area
-// `width` pixels wide is black: every line starts a fresh digit and takes
-// (width + 1) / 3 digits rounded up; a digit's pixels are its 4-, 2- and 1-bit.
-bool Black(const std::vector<std::uint8_t>& digits, int start, int width, int x, int y)
+// `width` x `height` is black.
+bool Black(const std::vector<std::uint8_t>& digits, int start, int width, int height, int x, int y)
 {
-    const int perLine = (width + 3) / 3;
-    std::int64_t position = static_cast<std::int64_t>(start) + 1 + static_cast<std::int64_t>(y) * perLine + x / 3;
-    position = (position - 1) % DigitCapacity + 1;
-    return (digits[static_cast<std::size_t>(position)] >> (2 - x % 3)) & 1;
+    const auto digit = [&](std::int64_t k) { return digits[static_cast<std::size_t>(ExpectedPicture::StorePosition(start, k))]; };
+    return ExpectedPicture(width, height).LetterAt(x, y, digit) == 'B';
 }
 
 } // namespace
@@ -35,7 +33,7 @@ int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool black = Black(digits, start, width, x, y) != inverted;
+            const bool black = Black(digits, start, width, height, x, y) != inverted;
             const std::uint32_t expected = black ? 0x000000u : 0xffffffu;
             wrong += shot.At(window.x + Band + x, window.y + Band + y) != expected;
         }

@@ -4,6 +4,7 @@
 // What the screen must show: the picture worked out from the digits with a
 // few lines of the test's own, compared with a screenshot of the client area.
 
+#include "support/Captions.h"
 #include "tests/e2e/XSession.h"
 
 #include <cstdint>
@@ -11,9 +12,8 @@
 #include <vector>
 
 inline constexpr int Band = 3; // the band between the window's edge and its client area
-inline const std::string PictureDone = "Starting digit # ([0-9]+)     Press ESC to configure$";
-inline const std::string ReversalDone =
-    "Starting digit #([0-9]+) \\(pixels reversed\\)     Press ESC to configure\\.$";
+inline const std::string PictureDone = PaintedCaptionPattern;
+inline const std::string ReversalDone = ReversedCaptionPattern;
 
 // Pixels of the client area that differ from the picture (or its inverse).
 int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::vector<std::uint8_t>& digits,

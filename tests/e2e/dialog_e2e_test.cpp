@@ -2,6 +2,7 @@
 // The configuration dialog on a real X server: ESC held down with the
 // server's auto-repeat, and a paste into a size field with Shift+Insert.
 
+#include "support/Captions.h"
 #include "tests/e2e/XSession.h"
 
 #include <QTemporaryDir>
@@ -13,8 +14,8 @@
 namespace {
 
 constexpr int Band = 3; // the band between the window's edge and its client area
-const std::string PictureDone = "Starting digit # ([0-9]+)     Press ESC to configure$";
-const std::string Dialog = "^Quenbarrow configuration$";
+const std::string PictureDone = PaintedCaptionPattern;
+const std::string Dialog = DialogTitlePattern;
 
 class DialogEndToEndTest : public testing::Test {
 protected:

@@ -75,7 +75,7 @@ TEST_F(EndToEndTest, ConfigurationStartsFromATypedDigitResumesAndExits)
     auto openDialog = [&] {
         x_.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
         x_.Key("Escape");
-        const std::string dialog = x_.WaitForWindow("^Quenbarrow configuration$");
+        const std::string dialog = x_.WaitForWindow(DialogTitlePattern);
         return x_.Geometry(dialog);
     };
 
@@ -88,7 +88,7 @@ TEST_F(EndToEndTest, ConfigurationStartsFromATypedDigitResumesAndExits)
     x_.Key("Tab");
     x_.Type("12345");
     x_.ClickAt(dialog.x + 48, dialog.y + 340); // "Okay"
-    EXPECT_EQ(ExpectPicture("Starting digit # (12345)     Press ESC to configure$", digits, false), 12345);
+    EXPECT_EQ(ExpectPicture(TitlePattern(PaintedCaption(12345)), digits, false), 12345);
 
     // "Cancel": the pending reversal comes, after a full new wait.
     dialog = openDialog();

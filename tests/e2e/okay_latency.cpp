@@ -48,7 +48,7 @@ std::vector<double> Run(Desktop desktop)
         else
             x.MoveTo(window.x + 20, window.y + 20);
         x.Key("Escape");
-        const std::string dialogId = x.WaitForWindow("^Quenbarrow configuration$");
+        const std::string dialogId = x.WaitForWindow(DialogTitlePattern);
         WindowGeometry dialog;
         PollUntil([&] {
             dialog = x.Geometry(dialogId);

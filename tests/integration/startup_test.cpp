@@ -2,6 +2,7 @@
 // Start-up: the main block's order, the activation handler, the loader's
 // reports, and the stop flag.
 
+#include "support/Captions.h"
 #include "tests/support/ProgramFixture.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,7 @@ TEST_F(StartupTest, ActivationTakesTheDesignDelaysBeforeAnyFit)
     StartWithDigits(Pi20);
     EXPECT_EQ(PaintDelay, 10000);
     EXPECT_EQ(ReverseDelay, 10000);
-    EXPECT_EQ(TitleText, "A Quenbarrow.   ");
+    EXPECT_EQ(TitleText, CaptionPrefix);
     // The first picture followed the fits' 100 ms, then waits to reverse.
     EXPECT_FALSE(Form1->Timer1.Enabled());
     EXPECT_TRUE(Form1->Timer2.Enabled());
@@ -33,10 +34,10 @@ TEST_F(StartupTest, LoadingCaptionAndActivationBeforeTheDialogExists)
     WriteDigitFile("3.14");
     Start();
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].mainCaption, "A Quenbarrow.    Loading the first 4 million digits of pi ...");
+    EXPECT_EQ(boxes_[0].mainCaption, LoadingCaption);
     EXPECT_FALSE(boxes_[0].dialogExisted);
     EXPECT_EQ(boxes_[0].text, "'.' is not a valid integer value.");
-    EXPECT_EQ(boxes_[0].caption, "Quenbarrow");
+    EXPECT_EQ(boxes_[0].caption, ApplicationTitle);
     EXPECT_EQ(boxes_[0].flags, MB_ICONERROR);
     // Start-up goes on: the first resize notification fits the grid and the
     // cycle shows the digits loaded so far.

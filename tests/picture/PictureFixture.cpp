@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <regex>
 
 namespace {
 
@@ -16,36 +17,15 @@ public:
     std::function<void()> call;
 };
 
-std::string Number(std::int64_t value) { return std::to_string(value); }
-
-bool EndsWith(const std::string& text, const std::string& end)
+// How many of `captions` match `pattern` whole.
+int CountMatching(const std::vector<std::string>& captions, const std::string& pattern)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    const std::regex wanted(pattern);
+    return static_cast<int>(std::count_if(captions.begin(), captions.end(),
+                                          [&](const std::string& caption) { return std::regex_match(caption, wanted); }));
 }
 
 } // namespace
-
-std::string LineCaption(std::int32_t shown, std::int32_t line, std::int32_t lines)
-{
-    return Title + " Starting digit # " + Number(shown) + "  (setting pixels on line " + Number(line) + " of "
-           + Number(lines) + ")";
-}
-
-std::string PaintedCaption(std::int32_t shown)
-{
-    return Title + " Starting digit # " + Number(shown) + "     Press ESC to configure";
-}
-
-std::string ReversingCaption(std::int32_t shown, std::int32_t line, std::int32_t lines)
-{
-    return Title + " Starting digit #" + Number(shown) + "  (reversing pixels on line " + Number(line) + " of "
-           + Number(lines) + ")";
-}
-
-std::string ReversedCaption(std::int32_t shown)
-{
-    return Title + " Starting digit #" + Number(shown) + " (pixels reversed)     Press ESC to configure.";
-}
 
 std::string LettersOnLine(std::int32_t line, std::int32_t columns)
 {
@@ -64,22 +44,18 @@ std::string LetterRegion(std::int32_t columns, std::int32_t lines)
     return letters;
 }
 
-ExpectedPicture WorkOutPicture(std::int32_t P, std::int32_t L, const std::function<int(std::int32_t)>& digit)
+PictureLetters WorkOutPicture(std::int32_t P, std::int32_t L, const std::function<int(std::int32_t)>& digit)
 {
-    ExpectedPicture picture;
-    for (std::int32_t line = 0; line <= L + 1; ++line) {
-        const std::int32_t positions = line <= L ? P + 1 : std::min(3, P + 1);
-        std::int32_t position = 0;
-        while (position < positions) {
-            const int value = digit(picture.digitsRead++);
-            for (int bit = 2; bit >= 0 && position < positions; --bit, ++position)
-                picture.letters[{position, line}] = ((value >> bit) & 1) ? 'B' : 'W';
+    const ExpectedPicture rule(P, L);
+    PictureLetters picture;
+    for (std::int32_t line = 0; rule.PositionsOn(line) > 0; ++line)
+        for (std::int32_t position = 0; position < rule.PositionsOn(line); ++position) {
+            const auto k = static_cast<std::int32_t>(rule.DigitOf(position, line));
+            picture.letters[{position, line}] = ExpectedPicture::Letter(digit(k), position);
+            picture.digitsRead = std::max(picture.digitsRead, k + 1);
         }
-    }
     return picture;
 }
-
-std::int64_t DigitsPerPicture(std::int64_t P, std::int64_t L) { return (L + 1) * ((P + 1 + 2) / 3) + 1; }
 
 PostedCall* PostedCall::Receiver()
 {
@@ -156,19 +132,9 @@ void PictureFixture::RecordCaptions()
     });
 }
 
-int PictureFixture::PicturesPainted() const
-{
-    return static_cast<int>(std::count_if(captions_.begin(), captions_.end(), [](const std::string& caption) {
-        return EndsWith(caption, "     Press ESC to configure");
-    }));
-}
+int PictureFixture::PicturesPainted() const { return CountMatching(captions_, PaintedCaptionPattern); }
 
-int PictureFixture::ReversalsDone() const
-{
-    return static_cast<int>(std::count_if(captions_.begin(), captions_.end(), [](const std::string& caption) {
-        return EndsWith(caption, " (pixels reversed)     Press ESC to configure.");
-    }));
-}
+int PictureFixture::ReversalsDone() const { return CountMatching(captions_, ReversedCaptionPattern); }
 
 void PictureFixture::WatchDrawing()
 {

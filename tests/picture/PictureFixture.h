@@ -7,6 +7,8 @@
 // few lines that work out the letters a picture must hold from the digits,
 // without calling the painter.
 
+#include "support/Captions.h"
+#include "support/ExpectedPicture.h"
 #include "tests/support/ProgramFixture.h"
 
 #include <QImage>
@@ -20,34 +22,19 @@
 #include <utility>
 #include <vector>
 
-// Caption texts, blank for blank.
-inline const std::string Title = "A Quenbarrow.   ";
-// The painter's captions: a blank after "#".
-std::string LineCaption(std::int32_t shown, std::int32_t line, std::int32_t lines);
-std::string PaintedCaption(std::int32_t shown);
-// The reversal's captions: no blank after "#".
-std::string ReversingCaption(std::int32_t shown, std::int32_t line, std::int32_t lines);
-std::string ReversedCaption(std::int32_t shown);
-
 // The letters of columns 0 to `columns` - 1 on one line, as plain characters.
 std::string LettersOnLine(std::int32_t line, std::int32_t columns);
 // Every letter of columns 0 to `columns` - 1 and lines 0 to `lines` - 1,
 // column by column.
 std::string LetterRegion(std::int32_t columns, std::int32_t lines);
 
-// The letters one picture writes, worked out from the layout rules of Part
-// 2.2: P + 1 positions on each of the lines 0 to L, each line starting with a
-// fresh digit, three pixels a digit (4-bit, 2-bit, 1-bit; set is 'B'), the
-// pixels past position P dropped; then a partial line L + 1 with the pixels
-// of one more digit at positions 0 to min(2, P).
-struct ExpectedPicture {
+// Every letter one picture writes, by the layout rule, and the digits it read.
+struct PictureLetters {
     std::map<std::pair<std::int32_t, std::int32_t>, char> letters; // [column, line]
     std::int32_t digitsRead = 0;
 };
 // `digit(k)` is the value of the k-th digit read, from 0.
-ExpectedPicture WorkOutPicture(std::int32_t P, std::int32_t L, const std::function<int(std::int32_t)>& digit);
-// Digits read by one picture: (L + 1) x ceil((P + 1) / 3) + 1.
-std::int64_t DigitsPerPicture(std::int64_t P, std::int64_t L);
+PictureLetters WorkOutPicture(std::int32_t P, std::int32_t L, const std::function<int(std::int32_t)>& digit);
 
 // Runs a function when the event loop delivers a posted event, as any
 // message waiting in the queue is delivered: only in the main loop or in a

@@ -182,7 +182,7 @@ TEST_F(BoundsTest, RandomSpanOfOneStartsEveryPictureAtDigitOne)
         StartOffset = 777;
         Form1->Timer1Timer();
         EXPECT_EQ(ShownStartDigit, 1);
-        EXPECT_EQ(StartDigit, 1 + DigitsPerPicture(2001, 1999));
+        EXPECT_EQ(StartDigit, 1 + ExpectedPicture(2001, 1999).DigitsRead());
     }
 }
 
@@ -202,7 +202,7 @@ TEST_P(RandomFallbackTest, SpanIsTheDigitsLeftAfterOnePicture)
 {
     const FallbackCase& c = GetParam();
     StartAt(c.width, c.height);
-    const std::int64_t D = DigitsPerPicture(c.width, c.height);
+    const std::int64_t D = ExpectedPicture(c.width, c.height).DigitsRead();
     const std::int64_t span = 4'000'000 - D;
     ASSERT_GE(static_cast<std::int64_t>(c.width) * c.height, 4'000'000);
     std::set<std::int32_t> starts;

@@ -136,8 +136,8 @@ TEST_P(PainterGeometryTest, PictureFollowsTheLayoutRules)
 
     Advance(100);
 
-    const ExpectedPicture expected = WorkOutPicture(c.P, c.L, DigitRead);
-    EXPECT_EQ(expected.digitsRead, DigitsPerPicture(c.P, c.L));
+    const PictureLetters expected = WorkOutPicture(c.P, c.L, DigitRead);
+    EXPECT_EQ(expected.digitsRead, ExpectedPicture(c.P, c.L).DigitsRead());
     for (std::int32_t line = 0; line < c.L + 4; ++line)
         for (std::int32_t column = 0; column < c.P + 3; ++column) {
             const auto letter = expected.letters.find({column, line});
@@ -241,7 +241,7 @@ TEST_F(PainterTest, EachFollowingStartLeavesAGapOfLTimesPDigits)
 {
     StartAt(3, 2);
     SpecifyStart(1000, 0);
-    const std::int64_t D = DigitsPerPicture(3, 2); // 7
+    const std::int64_t D = ExpectedPicture(3, 2).DigitsRead(); // 7
     const std::int32_t gap = 3 * 2;
     std::int32_t shown = 1000;
     for (int picture = 0; picture < 4; ++picture) {
@@ -264,7 +264,7 @@ TEST_F(PainterTest, RandomStartReadsFromPositionTwoToSpanPlusOne)
     ASSERT_TRUE(RandomStart);
     for (std::int32_t p = 1; p <= 2100; ++p)
         DigitStore[p] = static_cast<std::uint8_t>((p * 5 + 3) % 8);
-    const std::int64_t D = DigitsPerPicture(2000, 1999);
+    const std::int64_t D = ExpectedPicture(2000, 1999).DigitsRead();
     for (int picture = 0; picture < 4; ++picture) {
         SCOPED_TRACE(picture);
         StartOffset = 12345; // a random pick sets it to 0 first
@@ -277,7 +277,7 @@ TEST_F(PainterTest, RandomStartReadsFromPositionTwoToSpanPlusOne)
         for (int k = 0; k < 2; ++k) {
             const int digit = DigitStore[ShownStartDigit + 1 + k];
             for (int bit = 0; bit < 3; ++bit)
-                EXPECT_EQ(CellColours(k * 3 + bit, 0), (digit & (4 >> bit)) ? 'B' : 'W');
+                EXPECT_EQ(CellColours(k * 3 + bit, 0), ExpectedPicture::Letter(digit, k * 3 + bit));
         }
         EXPECT_EQ(Form1->Caption(), PaintedCaption(ShownStartDigit));
     }

@@ -97,7 +97,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
             ++dialogs;
             x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
             x.Key("Escape");
-            const std::string dialogWindow = x.WaitForWindow("^Quenbarrow configuration$");
+            const std::string dialogWindow = x.WaitForWindow(DialogTitlePattern);
             const WindowGeometry dialog = x.Geometry(dialogWindow);
             auto press = [&](int dx, int dy) { x.ClickAt(dialog.x + dx, dialog.y + dy); };
             const int way = below(6);
@@ -123,7 +123,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                 }
                 press(48, 340); // "Okay"
             }
-            ASSERT_TRUE(PollUntil([&] { return !x.WindowShows("^Quenbarrow configuration$"); }))
+            ASSERT_TRUE(PollUntil([&] { return !x.WindowShows(DialogTitlePattern); }))
                 << "the dialog did not close";
         }
         ASSERT_TRUE(x.ProgramAlive()) << "the program ended";
@@ -163,7 +163,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
     const WindowGeometry window = x.Geometry(main);
     x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
     x.Key("Escape");
-    const WindowGeometry dialog = x.Geometry(x.WaitForWindow("^Quenbarrow configuration$"));
+    const WindowGeometry dialog = x.Geometry(x.WaitForWindow(DialogTitlePattern));
     x.ClickAt(dialog.x + 256, dialog.y + 340);
     const int status = x.WaitForProgram();
     ASSERT_TRUE(WIFEXITED(status));

@@ -14,6 +14,8 @@
 // steps (only the program's own random starting digits differ from run to
 // run, and they are checked against their range, not against a value).
 
+#include "support/Captions.h"
+#include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
 #include "tests/support/ProgramFixture.h"
 
@@ -28,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,8 +43,8 @@ constexpr int PassTarget = 10'000;      // pictures and reversals to paint
 constexpr int EventLimit = 200'000;     // a run that needs more has stalled
 constexpr std::int64_t LargeCells = 100'000;
 constexpr int BorderWidth = 3;          // the main window's border around the client area
-const std::string Title = "A Quenbarrow.   ";
-const std::string PausedText = " Paused. Click to continue";
+const std::regex LinePattern(LineCaptionPattern);
+const std::regex ReversingPattern(ReversingCaptionPattern);
 constexpr std::int32_t Delays[] = {10000, 20000, 30000, 60000};
 
 // The digit file and the values the store must hold after loading it.
@@ -274,32 +277,27 @@ protected:
 
     void OnCaption(const std::string& caption)
     {
-        if (caption.rfind(Title, 0) != 0) {
+        if (caption.rfind(CaptionPrefix, 0) != 0) {
             ADD_FAILURE() << "caption without the title: \"" << caption << "\"";
             return;
         }
-        const std::string rest = caption.substr(Title.size());
-        if (rest == PausedText)
+        if (caption == PausedCaption)
             return;
-        const std::string shown = std::to_string(ShownStartDigit);
-        const std::string paint = " Starting digit # " + shown;
-        const std::string reverse = " Starting digit #" + shown;
-        if (rest == paint + "     Press ESC to configure") {
+        if (caption == PaintedCaption(ShownStartDigit)) {
             PictureDone();
             return;
         }
-        if (rest == reverse + " (pixels reversed)     Press ESC to configure.") {
+        if (caption == ReversedCaption(ShownStartDigit)) {
             ReversalDone();
             return;
         }
-        const std::string lineOf = " of " + std::to_string(LineCount) + ")";
-        if (rest.rfind(paint + "  (setting pixels on line ", 0) == 0) {
+        if (std::regex_match(caption, LinePattern)) {
             ++paintLine_;
-            EXPECT_EQ(rest, paint + "  (setting pixels on line " + std::to_string(paintLine_) + lineOf);
+            EXPECT_EQ(caption, LineCaption(ShownStartDigit, paintLine_, LineCount));
             return;
         }
-        if (rest.rfind(reverse + "  (reversing pixels on line ", 0) == 0) {
-            EXPECT_EQ(rest, reverse + "  (reversing pixels on line " + std::to_string(reverseLine_) + lineOf);
+        if (std::regex_match(caption, ReversingPattern)) {
+            EXPECT_EQ(caption, ReversingCaption(ShownStartDigit, reverseLine_, LineCount));
             if (reverseLine_ == 0)
                 TakeBeforeReversal();
             ++reverseLine_;
@@ -308,9 +306,7 @@ protected:
         ADD_FAILURE() << "unexpected caption: \"" << caption << "\"";
     }
 
-    // The picture just written, worked out from the digits: every line starts
-    // with a fresh digit, three pixels a digit (4-bit first, black when set),
-    // P + 1 positions on each of L + 1 lines, then one digit on a partial line.
+    // The picture just written, worked out from the digits by the layout rule.
     void PictureDone()
     {
         const std::int32_t P = PixelsPerLine, L = LineCount, N = ShownStartDigit;
@@ -322,8 +318,8 @@ protected:
         EXPECT_EQ(RandomStart, modelRandom_);
         ASSERT_GE(N, 0);
         ASSERT_LE(N, LastStart);
-        const std::int64_t perLine = (static_cast<std::int64_t>(P) + 3) / 3;
-        const std::int64_t read = (static_cast<std::int64_t>(L) + 1) * perLine + 1; // digits the picture reads
+        const ExpectedPicture picture(P, L);
+        const std::int64_t read = picture.DigitsRead();
         if (RandomStart) {
             std::int64_t span = Capacity - static_cast<std::int64_t>(std::max(P, 1)) * std::max(L, 1);
             if (span < 1)
@@ -334,17 +330,16 @@ protected:
             EXPECT_EQ(N, (modelStart_ + modelOffset_) % Capacity) << "specified start after " << modelStart_
                                                                    << " with offset " << modelOffset_;
         }
-        const std::int64_t last = (N + read - 1) % Capacity + 1;
+        const std::int64_t last = ExpectedPicture::StorePosition(N, read - 1);
         wrapped_ += N + read > Capacity;
         EXPECT_EQ(StartDigit, last);
         EXPECT_EQ(StartOffset, static_cast<std::int64_t>(L) * P);
         modelStart_ = last;
         modelOffset_ = static_cast<std::int64_t>(L) * P;
 
-        const auto digit = [&](std::int64_t i) {
-            return digits_.folded[static_cast<std::size_t>((N + i) % Capacity + 1)];
+        const auto digit = [&](std::int64_t k) {
+            return digits_.folded[static_cast<std::size_t>(ExpectedPicture::StorePosition(N, k))];
         };
-        const auto letter = [](int value, int bit) { return ((value >> bit) & 1) ? u8'B' : u8'W'; };
         std::int64_t wrong = 0;
         std::string first;
         const auto check = [&](std::int32_t c, std::int32_t l, ColourLetter expected) {
@@ -354,13 +349,9 @@ protected:
                 first = "position " + std::to_string(c) + " of line " + std::to_string(l) + " holds '"
                         + static_cast<char>(CellColours(c, l)) + "', expected '" + static_cast<char>(expected) + "'";
         };
-        for (std::int32_t c = 0; c <= P; ++c) {
-            const int bit = 2 - c % 3;
-            for (std::int32_t l = 0; l <= L; ++l)
-                check(c, l, letter(digit(l * perLine + c / 3), bit));
-        }
-        for (std::int32_t c = 0; c <= std::min(P, 2); ++c)
-            check(c, L + 1, letter(digit((L + 1) * perLine), 2 - c));
+        for (std::int32_t l = 0; l <= L + 1; ++l)
+            for (std::int32_t c = 0; c < picture.PositionsOn(l); ++c)
+                check(c, l, static_cast<ColourLetter>(picture.LetterAt(c, l, digit)));
         EXPECT_EQ(wrong, 0) << "picture " << P << " x " << L << " from digit " << N << ": " << first;
 
         ++pictures_;
@@ -414,7 +405,7 @@ protected:
     {
         const std::int32_t P = PixelsPerLine, L = LineCount;
         EXPECT_FALSE(StopFlag);
-        EXPECT_EQ(TitleText, Title);
+        EXPECT_EQ(TitleText, CaptionPrefix);
         EXPECT_EQ(RepaintBatch, (P - 1) * (L - 1));
         EXPECT_EQ(P, Form1->ClientWidth());
         EXPECT_EQ(L, Form1->ClientHeight());
@@ -454,7 +445,7 @@ protected:
         std::vector<std::string> shown;
         for (std::size_t i = boxesSeen_; i < boxes_.size(); ++i) {
             shown.push_back(boxes_[i].text);
-            EXPECT_EQ(boxes_[i].caption, "Quenbarrow") << boxes_[i].text;
+            EXPECT_EQ(boxes_[i].caption, ApplicationTitle) << boxes_[i].text;
             EXPECT_EQ(boxes_[i].flags, MB_OK | MB_ICONERROR) << boxes_[i].text;
         }
         EXPECT_EQ(shown, expectedBoxes_);
@@ -539,7 +530,7 @@ protected:
             EXPECT_EQ(PauseState, timers.on2 ? 2 : timers.on1 ? 1 : 0);
             EXPECT_FALSE(Form1->Timer1.Enabled());
             EXPECT_FALSE(Form1->Timer2.Enabled());
-            EXPECT_EQ(Form1->Caption(), Title + PausedText);
+            EXPECT_EQ(Form1->Caption(), PausedCaption);
             halted_ = true;
         } else {
             EXPECT_EQ(PauseState, 0);
