@@ -16,11 +16,11 @@
 #include "support/Captions.h"
 #include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
+#include "support/Measures.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -241,20 +241,7 @@ void Keys(const std::string& keys)
 }
 
 // The peak resident memory of process `pid` so far, in MB.
-double PeakResidentMb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
-    return 0;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+double PeakResidentMb(pid_t pid) { return static_cast<double>(StatusKiB(pid, "VmHWM")) / 1024; }
 
 } // namespace
 

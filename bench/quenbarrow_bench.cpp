@@ -6,29 +6,23 @@
 // reversal pass and its repaint against inverting the same pixels.
 // Each benchmark reports its time in ms, the bare loop's, and their ratio.
 
-#include "Unit2/Unit2.h"
-#include "app/Program.h"
-#include "app/ProgramState.h"
 #include "digits/DigitLoader.h"
-#include "pi/pi.h"
 #include "support/Captions.h"
 #include "support/ExpectedPicture.h"
-#include "toolkit/Application.h"
-#include "toolkit/loop/Clock.h"
+#include "tests/support/ProgramHarness.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QWidget>
 
+#if QUENBARROW_BENCH_ON_X
 #include <xcb/xcb.h>
+#endif
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -41,31 +35,23 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
 // The program on the virtual clock, in a folder holding 4,000,000 digits.
-struct Program {
+struct Program : ProgramHarness {
     Program()
     {
-        QDir::setCurrent(folder.path());
         std::mt19937 generator(314159);
         std::string digits(DigitCapacity, '0');
         for (char& digit : digits)
             digit = static_cast<char>('0' + generator() % 10);
-        std::ofstream(DigitFileName, std::ios::binary) << digits;
-        application = std::make_unique<TApplication>();
-        application->UseClock(std::make_unique<VirtualClock>());
-        application->SetMessageBoxResponder([](const MessageBoxRequest&) { return IDOK; });
-        StartProgram();
+        WriteDigitFile(digits);
+        Start();
         RandomStart = false;
     }
 
     void Fit(int width, int height)
     {
-        Form1->SetClientWidth(width);
-        Form1->SetClientHeight(height);
+        ResizeClient(width, height);
         Application->ProcessMessages();
     }
-
-    QTemporaryDir folder;
-    std::unique_ptr<TApplication> application;
 };
 
 // Made on first use and ended before the QApplication is.
@@ -186,6 +172,7 @@ void Reversal(benchmark::State& state)
         });
 }
 
+#if QUENBARROW_BENCH_ON_X
 // On a real X server (bench/on-x.sh starts one): the caption the painter sets
 // once per line, and one whole picture, and one reversal, with its captions,
 // its repaint and the upload of the window to the server.
@@ -238,6 +225,21 @@ void ReversalOnX(benchmark::State& state)
     }
 }
 
+// On X, registers the benchmarks on the server and says so.
+bool RegisterOnX()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        return false;
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("CaptionOnX", CaptionOnX)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("PictureOnX", PictureOnX)->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("ReversalOnX", ReversalOnX)->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+    return true;
+}
+#else
+bool RegisterOnX() { return false; }
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -246,11 +248,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication toolkit(argc, argv);
     using benchmark::RegisterBenchmark;
-    if (QGuiApplication::platformName() == "xcb") {
-        RegisterBenchmark("CaptionOnX", CaptionOnX)->UseManualTime()->Unit(benchmark::kMicrosecond);
-        RegisterBenchmark("PictureOnX", PictureOnX)->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
-        RegisterBenchmark("ReversalOnX", ReversalOnX)->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
-    } else {
+    if (!RegisterOnX()) {
         RegisterBenchmark("Loader", Loader)->UseManualTime()->Unit(benchmark::kMillisecond);
         RegisterBenchmark("Picture", Picture)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
         RegisterBenchmark("Reversal", Reversal)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 // QUENBARROW_SOAK_SEED the seed (1 by default); a failure names both and the
 // step, and the same seed gives the same actions.
 
+#include "support/Measures.h"
 #include "tests/e2e/PictureCheck.h"
 #include "tests/e2e/XSession.h"
 
@@ -21,7 +22,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <regex>
 #include <sys/wait.h>
@@ -40,15 +40,7 @@ int EnvironmentNumber(const char* name, int fallback)
 }
 
 // The program's resident memory in KiB.
-long ResidentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
+long ResidentKiB(pid_t pid) { return StatusKiB(pid, "VmRSS"); }
 
 TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
 {

@@ -1,75 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Runs the real program on the virtual clock, in a fresh working folder that
-// holds the digit file the test gives. Message boxes are answered at once
-// and recorded.
+// The program harness as a googletest fixture: every test starts from the
+// program's start values, in a working folder of its own.
 
-#include "Unit2/Unit2.h"
-#include "app/ProgramState.h"
-#include "pi/pi.h"
-#include "toolkit/Application.h"
-#include "toolkit/loop/Clock.h"
-
-#include <QObject>
-#include <QTemporaryDir>
+#include "tests/support/ProgramHarness.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-struct RecordedBox {
-    std::string text;
-    std::string caption;
-    int flags;
-    std::string mainCaption; // the main window's caption while the box was up
-    bool dialogExisted;      // whether the configuration dialog existed then
-};
-
-class ProgramFixture : public testing::Test {
-protected:
-    ProgramFixture();
-    ~ProgramFixture() override;
-
-    // Writes the digit file (nothing when `digits` is empty and `create` false).
-    void WriteDigitFile(const std::string& bytes);
-    // The main block up to the main loop.
-    void Start();
-    // Writes the digit file, starts the program, and moves past the first
-    // picture's 100 ms wait; the program then waits to reverse.
-    void StartWithDigits(const std::string& bytes);
-
-    void Advance(std::int64_t ms) { clock_->Advance(ms); }
-    std::int64_t Now() const { return clock_->NowMs(); }
-
-    // Makes the main window's client area `width` x `height`.
-    void ResizeClient(int width, int height);
-    // Sends a key release to the main window's focused widget.
-    void ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void DoubleClick();
-    // Calls `follow` with every caption the main window's title is given, as
-    // the window system gets it: the widget's own record of its title is
-    // brought up to date only once for a run of captions.
-    QMetaObject::Connection FollowCaptions(std::function<void(const std::string&)> follow);
-
-    // The next showing of the configuration dialog runs `act` and then
-    // the result it returns (1, 2 or 3) ends the dialog.
-    void AnswerDialog(std::function<int(TForm2&)> act);
-
-    // The colour of a grid pixel on the canvas: true for white.
-    bool CanvasWhite(int x, int y) const;
-
-    std::unique_ptr<TApplication> application_;
-    VirtualClock* clock_ = nullptr;
-    std::vector<RecordedBox> boxes_;
-    std::optional<QTemporaryDir> folder_;
-    QString previousFolder_;
-    std::function<int(TForm2&)> dialogAnswer_;
-};
-
-// Digits as the file holds them: one character per digit.
-std::string DigitText(const std::vector<int>& digits);
+class ProgramFixture : public testing::Test, protected ProgramHarness {};

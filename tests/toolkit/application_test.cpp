@@ -2,10 +2,10 @@
 // The application object and forms: the default error report, message
 // pumps, modal forms, and the events of a form as the handlers rely on them.
 
+#include "tests/support/VirtualClock.h"
 #include "toolkit/Application.h"
-#include "toolkit/loop/Clock.h"
-#include "toolkit/forms/Form.h"
 #include "toolkit/base/SysUtils.h"
+#include "toolkit/forms/Form.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 // and its pixels reach the window's 32-bit pixels unchanged, whatever part of
 // a line is copied and wherever it lands.
 
+#include "tests/support/VirtualClock.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/StringGrid.h"
-#include "toolkit/loop/Clock.h"
 
 #include <gtest/gtest.h>
 

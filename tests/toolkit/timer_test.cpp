@@ -2,8 +2,8 @@
 // Timers on the virtual clock: when they fire, what restarts them, and that
 // their events wait in the queue for the main loop or a pump.
 
+#include "tests/support/VirtualClock.h"
 #include "toolkit/Application.h"
-#include "toolkit/loop/Clock.h"
 #include "toolkit/loop/Timer.h"
 
 #include <gtest/gtest.h>

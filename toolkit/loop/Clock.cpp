@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/loop/Clock.h"
 
-#include "toolkit/loop/EventLoop.h"
-
 SteadyClock::SteadyClock()
 {
     elapsed_.start();
@@ -24,18 +22,4 @@ void SteadyClock::WakeAt(std::optional<std::int64_t> ms)
     }
     const std::int64_t wait = *ms - NowMs();
     wakeTimer_.start(static_cast<int>(wait > 0 ? wait : 0));
-}
-
-void VirtualClock::Advance(std::int64_t ms)
-{
-    const std::int64_t target = now_ + ms;
-    EventLoop::Current().ProcessMessages();
-    while (wake_ && *wake_ <= target) {
-        now_ = std::max(now_, *wake_);
-        wake_.reset();
-        if (OnWake)
-            OnWake();
-        EventLoop::Current().ProcessMessages();
-    }
-    now_ = target;
 }

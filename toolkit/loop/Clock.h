@@ -2,8 +2,8 @@
 #pragma once
 
 // The one clock that drives every timer. The program runs on the steady
-// clock; tests install a VirtualClock and advance it by hand, so that no test
-// waits for real time to pass.
+// clock; the tests install a clock of their own (tests/support/VirtualClock.h)
+// and advance it by hand, so that no test waits for real time to pass.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -34,19 +34,4 @@ public:
 private:
     QElapsedTimer elapsed_;
     QTimer wakeTimer_;
-};
-
-class VirtualClock final : public Clock {
-public:
-    std::int64_t NowMs() const override { return now_; }
-    void WakeAt(std::optional<std::int64_t> ms) override { wake_ = ms; }
-
-    // Moves time on by `ms`, stopping at every wake-up on the way: the timers
-    // due then post their events, and the events are dispatched before time
-    // moves on. Call it from the test, never from a handler.
-    void Advance(std::int64_t ms);
-
-private:
-    std::int64_t now_ = 0;
-    std::optional<std::int64_t> wake_;
 };

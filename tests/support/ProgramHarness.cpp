@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/support/ProgramFixture.h"
+#include "tests/support/ProgramHarness.h"
 
 #include "app/Program.h"
 
@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QWindow>
 
-ProgramFixture::ProgramFixture()
+#include <stdexcept>
+
+ProgramHarness::ProgramHarness()
 {
     RestoreStartValues();
     application_ = std::make_unique<TApplication>();
@@ -27,36 +29,37 @@ ProgramFixture::ProgramFixture()
     QDir::setCurrent(folder_->path());
 }
 
-ProgramFixture::~ProgramFixture()
+ProgramHarness::~ProgramHarness()
 {
     application_.reset();
     QDir::setCurrent(previousFolder_);
     RestoreStartValues();
 }
 
-void ProgramFixture::WriteDigitFile(const std::string& bytes)
+void ProgramHarness::WriteDigitFile(const std::string& bytes)
 {
     QFile file(folder_->filePath("QUENBARROW.DIG"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        throw std::runtime_error("cannot write the digit file in " + folder_->path().toStdString());
 }
 
-void ProgramFixture::Start() { StartProgram(); }
+void ProgramHarness::Start() { StartProgram(); }
 
-void ProgramFixture::StartWithDigits(const std::string& bytes)
+void ProgramHarness::StartWithDigits(const std::string& bytes)
 {
     WriteDigitFile(bytes);
     Start();
     Advance(100);
 }
 
-void ProgramFixture::ResizeClient(int width, int height)
+void ProgramHarness::ResizeClient(int width, int height)
 {
     Form1->SetClientWidth(width);
     Form1->SetClientHeight(height);
 }
 
-void ProgramFixture::ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers)
+void ProgramHarness::ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     QWidget* target = Form1->Widget()->focusWidget();
     if (!target)
@@ -65,18 +68,17 @@ void ProgramFixture::ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers)
     QCoreApplication::sendEvent(target, &release);
 }
 
-QMetaObject::Connection ProgramFixture::FollowCaptions(std::function<void(const std::string&)> follow)
+QMetaObject::Connection ProgramHarness::FollowCaptions(std::function<void(const std::string&)> follow)
 {
     QWindow* window = Form1->Widget()->windowHandle();
-    EXPECT_NE(window, nullptr) << "the main window is not shown";
     if (!window)
-        return {};
+        throw std::logic_error("the main window is not shown");
     return QObject::connect(window, &QWindow::windowTitleChanged, [follow = std::move(follow)](const QString& title) {
         follow(title.toLatin1().toStdString());
     });
 }
 
-void ProgramFixture::DoubleClick()
+void ProgramHarness::DoubleClick()
 {
     QTest::mouseDClick(Form1->StringGrid1.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
@@ -97,9 +99,9 @@ void AnswerWhenShown(std::function<int(TForm2&)> act)
 
 } // namespace
 
-void ProgramFixture::AnswerDialog(std::function<int(TForm2&)> act) { AnswerWhenShown(std::move(act)); }
+void ProgramHarness::AnswerDialog(std::function<int(TForm2&)> act) { AnswerWhenShown(std::move(act)); }
 
-bool ProgramFixture::CanvasWhite(int x, int y) const
+bool ProgramHarness::CanvasWhite(int x, int y) const
 {
     return Form1->StringGrid1.Canvas().Image().pixel(x, y) == 0xffffffffu;
 }
