@@ -364,6 +364,36 @@ TEST_F(FlowTest, MaximizeScreenMaximizesThenATypedSizeMakesItNormal)
     EXPECT_TRUE(boxes_.empty());
 }
 
+// A sequence the long random runs ran into: the main window is maximized,
+// then made smaller, then maximized again from the dialog, which must
+// maximize it although the window was maximized once before.
+TEST_F(FlowTest, MaximizeAgainAfterTheMaximizedWindowWasResized)
+{
+    StartWithDigits(PiDigits);
+    const auto maximize = [this] {
+        bool answered = false;
+        AnswerDialog([&answered](TForm2& dialog) {
+            answered = true;
+            dialog.CheckBox1.SetChecked(true);
+            return 1;
+        });
+        ReleaseKey(Qt::Key_Escape);
+        ASSERT_TRUE(answered);
+    };
+    ASSERT_NO_FATAL_FAILURE(maximize());
+    ASSERT_TRUE(Form1->Widget()->isMaximized());
+    const std::pair first(Form1->ClientWidth(), Form1->ClientHeight());
+
+    ResizeClient(61, 9);
+    ASSERT_EQ(std::pair(PixelsPerLine, LineCount), std::pair(61, 9));
+    ASSERT_NO_FATAL_FAILURE(maximize());
+    EXPECT_TRUE(Form1->Widget()->isMaximized());
+    EXPECT_EQ(std::pair(Form1->ClientWidth(), Form1->ClientHeight()), first);
+    EXPECT_EQ(std::pair(PixelsPerLine, LineCount), std::pair(Form1->ClientWidth(), Form1->ClientHeight()));
+    EXPECT_TRUE(Form1->Timer1.Enabled());
+    EXPECT_EQ(Form1->Timer1.Interval(), 100);
+}
+
 TEST_F(FlowTest, AClientTallerThanTheHeightFieldIsShownWholeAndKept)
 {
     StartWithDigits(PiDigits);

@@ -871,38 +871,6 @@ TEST_P(SoakTest, RandomRunKeepsEveryRule)
     RecordProperty("largePasses", largePasses_);
 }
 
-// The shortest replay of a sequence the seeds above run into: the main window
-// is maximized, then made smaller, then maximized again from the dialog,
-// which must maximize it although the window was maximized once before.
-using SoakFindingTest = ProgramFixture;
-
-TEST_F(SoakFindingTest, MaximizeAgainAfterTheMaximizedWindowWasResized)
-{
-    StartWithDigits(MakeDigits(1, 1000).text);
-    const auto maximize = [this] {
-        bool answered = false;
-        AnswerDialog([&answered](TForm2& dialog) {
-            answered = true;
-            dialog.CheckBox1.SetChecked(true);
-            return 1;
-        });
-        ReleaseKey(Qt::Key_Escape);
-        ASSERT_TRUE(answered);
-    };
-    ASSERT_NO_FATAL_FAILURE(maximize());
-    ASSERT_TRUE(Form1->Widget()->isMaximized());
-    const std::pair first(Form1->ClientWidth(), Form1->ClientHeight());
-
-    ResizeClient(61, 9);
-    ASSERT_EQ(std::pair(PixelsPerLine, LineCount), std::pair(61, 9));
-    ASSERT_NO_FATAL_FAILURE(maximize());
-    EXPECT_TRUE(Form1->Widget()->isMaximized());
-    EXPECT_EQ(std::pair(Form1->ClientWidth(), Form1->ClientHeight()), first);
-    EXPECT_EQ(std::pair(PixelsPerLine, LineCount), std::pair(Form1->ClientWidth(), Form1->ClientHeight()));
-    EXPECT_TRUE(Form1->Timer1.Enabled());
-    EXPECT_EQ(Form1->Timer1.Interval(), 100);
-}
-
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<SoakCase>& info) { return std::string(info.param.name); });
 
