@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: MIT
+# A behaviour folder of the tests (picture/, cycle/, e2e/, soak/, ...)
+# includes its own files, the program's and the support rooms (support/ and
+# tests/support/), never another behaviour folder's: what two folders share
+# belongs in a support room, and a support room includes none of them.
+#
+#   cmake -DTESTS=<the tests folder> -P behaviour_folders.cmake
+#
+# Fails, naming every such include, when a folder breaks the rule.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(support_rooms support)
+# Until the desktop session has a support room of its own, the desktop soak
+# uses the end-to-end tests' session.
+set(allowed "soak/desktop_soak_test.cpp -> e2e")
+
+file(GLOB_RECURSE sources RELATIVE ${TESTS} ${TESTS}/*.cpp ${TESTS}/*.h)
+set(faults "")
+foreach(source IN LISTS sources)
+    if(NOT source MATCHES "^([^/]+)/")
+        continue()
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    file(STRINGS ${TESTS}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"tests/")
+    foreach(include IN LISTS includes)
+        if(NOT include MATCHES "\"tests/([^/\"]+)/")
+            continue()
+        endif()
+        set(included ${CMAKE_MATCH_1})
+        # A support room sees only the support rooms.
+        if(included IN_LIST support_rooms OR (included STREQUAL folder AND NOT folder IN_LIST support_rooms)
+           OR "${source} -> ${included}" IN_LIST allowed)
+            continue()
+        endif()
+        string(STRIP "${include}" include)
+        list(APPEND faults "  tests/${source}: ${include}")
+    endforeach()
+endforeach()
+
+if(faults)
+    list(JOIN faults "\n" faults)
+    message(FATAL_ERROR "A folder of the tests includes a behaviour folder other than its own; move what "
+                        "they share into a support room:\n${faults}")
+endif()
