@@ -23,13 +23,6 @@ ColourMatrix::ColourMatrix(std::int32_t columns, std::int32_t lines)
 {
 }
 
-ColourMatrix::ColourMatrix(const ColourMatrix& other)
-    : columns_(other.columns_), lines_(other.lines_), inUse_(other.inUse_),
-      cells_(Allocate(other.columns_, other.lines_))
-{
-    std::memcpy(cells_.get(), other.cells_.get(), columns_ * lines_);
-}
-
 void ColourMatrix::Reserve(std::int32_t columns, std::int32_t lines)
 {
     const std::size_t newColumns = std::max(static_cast<std::size_t>(std::max(columns, 0)), columns_);

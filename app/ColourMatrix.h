@@ -20,7 +20,7 @@ using ColourLetter = char8_t;
 class ColourMatrix {
 public:
     ColourMatrix(std::int32_t columns, std::int32_t lines);
-    ColourMatrix(const ColourMatrix& other);
+    ColourMatrix(const ColourMatrix&) = delete;
     ColourMatrix& operator=(const ColourMatrix&) = delete;
 
     ColourLetter& operator()(std::int32_t column, std::int32_t line) { return Line(line)[column]; }

@@ -76,7 +76,6 @@ public:
 
     // Tests replace the clock and answer the message boxes.
     void UseClock(std::unique_ptr<Clock> clock) { loop_.UseClock(std::move(clock)); }
-    Clock& CurrentClock() const { return loop_.CurrentClock(); }
     using MessageBoxResponder = std::function<int(const MessageBoxRequest&)>;
     void SetMessageBoxResponder(MessageBoxResponder responder) { responder_ = std::move(responder); }
 

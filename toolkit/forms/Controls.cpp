@@ -69,8 +69,6 @@ void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 
 void TControl::SetFocus() { FocusWidget()->setFocus(); }
 
-bool TControl::Focused() const { return FocusWidget()->hasFocus(); }
-
 void TControl::SetFontHeight(int pixels)
 {
     QFont font = widget_->font();

@@ -31,7 +31,6 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
     void SetFocus();
-    bool Focused() const;
     // The character height of the control's font, in pixels.
     void SetFontHeight(int pixels);
 

@@ -208,7 +208,7 @@ private:
 
 TMaskEdit::TMaskEdit(TForm& owner, int places, int left, int top, int width, int height)
     : TControl(owner, new MaskEditWidget(places, nullptr), left, top, width, height),
-      edit_(static_cast<MaskEditWidget*>(Widget())), places_(places)
+      edit_(static_cast<MaskEditWidget*>(Widget()))
 {
 }
 

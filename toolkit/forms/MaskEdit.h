@@ -25,9 +25,7 @@ public:
     TMaskEdit(TForm& owner, int places, int left, int top, int width, int height);
     std::string Text() const;
     void SetText(const std::string& text);
-    int Places() const { return places_; }
 
 private:
     MaskEditWidget* edit_;
-    int places_;
 };

@@ -131,8 +131,6 @@ void TStringGrid::SetVisible(bool visible)
     MarkAll();
 }
 
-void TStringGrid::SetFocus() { widget_->setFocus(); }
-
 QWidget* TStringGrid::Widget() const { return widget_; }
 
 void TStringGrid::MarkAll()

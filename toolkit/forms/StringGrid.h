@@ -114,7 +114,6 @@ public:
     bool Visible() const;
     // Hiding takes the focus to the owner; showing marks every cell.
     void SetVisible(bool visible);
-    void SetFocus();
 
     // Marks one cell for repainting, as setting its text does. A cell outside
     // the grid is accepted and changes nothing on screen.

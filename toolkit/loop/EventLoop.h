@@ -47,7 +47,6 @@ public:
 
     // The clock every timer runs on; tests put in a virtual one.
     void UseClock(std::unique_ptr<Clock> clock);
-    Clock& CurrentClock() const { return *clock_; }
 
 protected:
     bool event(QEvent* event) override;
