@@ -78,8 +78,10 @@ package: deps-package
 lintian: package
 	lintian --pedantic -I -E --fail-on error,warning $(PACKAGE_BUILD)/quenbarrow_*.changes
 
+# Every build folder: this build's, the package's, the fuzzer's, and any
+# other build-* folder (CI's sanitizer build).
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) build build-*/
 
 deps-run:
 	@$(call install_packages,$(RUN_PACKAGES))
@@ -109,13 +111,15 @@ fi
 endef
 
 # The loader under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer,
-# for FUZZ_SECONDS; new inputs it finds are kept in the fuzz build folder.
+# for FUZZ_SECONDS, built by CMake with clang in a folder of its own; new
+# inputs it finds are kept there.
 FUZZ_SECONDS ?= 60
-FUZZ_SOURCES := fuzz/loader_fuzzer.cpp digits/DigitLoader.cpp digits/TextFile.cpp \
-                app/ProgramState.cpp app/ColourMatrix.cpp toolkit/base/SysUtils.cpp toolkit/base/Exceptions.cpp
+FUZZ_BUILD   := build-fuzz
 
 fuzz: deps
-	mkdir -p build-fuzz/corpus
-	clang++ -std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-	    $(FUZZ_SOURCES) -o build-fuzz/loader_fuzzer
-	build-fuzz/loader_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus fuzz/seeds
+	@test -e $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DQUENBARROW_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target quenbarrow-loader-fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz/quenbarrow-loader-fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus fuzz/seeds

@@ -15,10 +15,19 @@ runs=${2:-7}
 server=
 
 start_x() { # WIDTH HEIGHT
-    display=:$((200 + RANDOM % 100))
-    Xvfb "$display" -screen 0 "$1x$2x24" -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a display number no other server holds and writes it, with
+    # a line break, once it takes connections.
+    : >"$folder/display"
+    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
     server=$!
-    for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && return; sleep 0.05; done
+    for _ in $(seq 200); do
+        if read -r number <"$folder/display"; then
+            display=:$number
+            return
+        fi
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.05
+    done
     echo "Xvfb did not start" >&2
     exit 1
 }

@@ -5,12 +5,14 @@
 
 #include "app/ProgramState.h"
 #include "digits/DigitLoader.h"
+#include "support/FoldedDigits.h"
 #include "toolkit/base/Exceptions.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -45,23 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(!DigitFile.IsOpen());
 
-    // The fold, done plainly: digits up to the first byte of code 26 or the
-    // first byte that is not a digit.
-    int lastEven = 0, lastOdd = 0;
-    std::size_t position = 0;
-    for (; position < reach; ++position) {
-        const std::uint8_t byte = data[position];
-        if (byte == 26 || byte < '0' || byte > '9')
-            break;
-        int value = byte - '0';
-        value = value == 8 ? lastEven : value == 9 ? lastOdd : value;
-        (value % 2 == 0 ? lastEven : lastOdd) = value;
-        Require(DigitStore[position + 1] == value);
-    }
-    const bool stoppedAtBadByte = position < reach && data[position] != 26;
+    // The digits up to the first byte of code 26 or the first byte that is
+    // not a digit, folded plainly.
+    std::size_t digits = 0;
+    while (digits < reach && data[digits] >= '0' && data[digits] <= '9')
+        ++digits;
+    const FoldedDigits folded(std::string_view(reinterpret_cast<const char*>(data), digits));
+    for (std::size_t position = 1; position <= digits; ++position)
+        Require(DigitStore[position] == folded.values[position]);
+    const bool stoppedAtBadByte = digits < reach && data[digits] != 26;
     Require(converted != stoppedAtBadByte);
-    for (std::size_t rest = position + 1; rest <= reach + 1 && rest <= DigitCapacity; ++rest)
+    for (std::size_t rest = digits + 1; rest <= reach + 1 && rest <= DigitCapacity; ++rest)
         Require(DigitStore[rest] == 0);
-    Require(LastEvenDigit == lastEven && LastOddDigit == lastOdd);
+    Require(LastEvenDigit == folded.lastEven && LastOddDigit == folded.lastOdd);
     return 0;
 }
