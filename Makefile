@@ -47,6 +47,12 @@ bench: build
 bench-x: build
 	bench/on-x.sh $(BUILD)
 
+# The C++ sources laid out by .clang-format; tools/format.sh says which files
+# it covers, and `tools/format.sh --check` only checks them.
+.PHONY: format
+format:
+	tools/format.sh
+
 build: deps
 	@grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)

@@ -52,15 +52,17 @@ public:
     }
     // The letter at `position` of `line`, where `digit(k)` is the value of
     // digit k of the run.
-    template <class Digit>
-    constexpr char LetterAt(std::int64_t position, std::int64_t line, const Digit& digit) const
+    template <class Digit> constexpr char LetterAt(std::int64_t position, std::int64_t line, const Digit& digit) const
     {
         return Letter(digit(DigitOf(position, line)), position);
     }
 
     // The store position (1 to StoreDigits) that digit k of the run of a
     // picture showing starting digit `shown` comes from.
-    static constexpr std::int64_t StorePosition(std::int64_t shown, std::int64_t k) { return (shown + k) % StoreDigits + 1; }
+    static constexpr std::int64_t StorePosition(std::int64_t shown, std::int64_t k)
+    {
+        return (shown + k) % StoreDigits + 1;
+    }
 
 private:
     std::int64_t pixelsPerLine_;

@@ -17,7 +17,9 @@ constexpr int DigitCapacity = ExpectedPicture::StoreDigits;
 // `width` x `height` is black.
 bool Black(const std::vector<std::uint8_t>& digits, int start, int width, int height, int x, int y)
 {
-    const auto digit = [&](std::int64_t k) { return digits[static_cast<std::size_t>(ExpectedPicture::StorePosition(start, k))]; };
+    const auto digit = [&](std::int64_t k) {
+        return digits[static_cast<std::size_t>(ExpectedPicture::StorePosition(start, k))];
+    };
     return ExpectedPicture(width, height).LetterAt(x, y, digit) == 'B';
 }
 

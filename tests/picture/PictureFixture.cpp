@@ -21,8 +21,9 @@ public:
 int CountMatching(const std::vector<std::string>& captions, const std::string& pattern)
 {
     const std::regex wanted(pattern);
-    return static_cast<int>(std::count_if(captions.begin(), captions.end(),
-                                          [&](const std::string& caption) { return std::regex_match(caption, wanted); }));
+    return static_cast<int>(std::count_if(captions.begin(), captions.end(), [&](const std::string& caption) {
+        return std::regex_match(caption, wanted);
+    }));
 }
 
 } // namespace

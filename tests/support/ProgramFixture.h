@@ -8,4 +8,4 @@
 
 #include <gtest/gtest.h>
 
-class ProgramFixture : public testing::Test, protected ProgramHarness {};
+class ProgramFixture : public testing::Test, protected ProgramHarness { };

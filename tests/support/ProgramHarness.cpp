@@ -20,8 +20,8 @@ ProgramHarness::ProgramHarness()
     clock_ = clock.get();
     application_->UseClock(std::move(clock));
     application_->SetMessageBoxResponder([this](const MessageBoxRequest& request) {
-        boxes_.push_back({request.text, request.caption, request.flags, Form1 ? Form1->Caption() : std::string(),
-                          Form2 != nullptr});
+        boxes_.push_back(
+            {request.text, request.caption, request.flags, Form1 ? Form1->Caption() : std::string(), Form2 != nullptr});
         return IDOK;
     });
     folder_.emplace();

@@ -27,7 +27,7 @@ struct RecordedBox {
     std::string caption;
     int flags;
     std::string mainCaption; // the main window's caption while the box was up
-    bool dialogExisted;      // whether the configuration dialog existed then
+    bool dialogExisted; // whether the configuration dialog existed then
 };
 
 class ProgramHarness {
