@@ -27,33 +27,33 @@
 
 namespace {
 
-constexpr const char* kProgram = "quenbarrow-digits";
-constexpr const char* kDefaultFile = "QUENBARROW.DIG";
-constexpr unsigned long kDefaultCount = 4'000'000;
+constexpr const char* ProgramName = "quenbarrow-digits";
+constexpr const char* DefaultFile = "QUENBARROW.DIG";
+constexpr unsigned long DefaultCount = 4'000'000;
 // Far beyond any real use; keeps the size arithmetic below well inside range.
-constexpr unsigned long kMaxCount = 1'000'000'000;
+constexpr unsigned long MaxCount = 1'000'000'000;
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP,
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP,
                                    // GMP calls abort() when memory runs out.
                                    SIGABRT};
 
 // The signal handler may only touch static storage, so the temporary path
 // lives in a fixed buffer rather than a std::string.
-char g_tempPath[PATH_MAX];
-volatile sig_atomic_t g_haveTemp = 0;
+char TempPath[PATH_MAX];
+volatile sig_atomic_t HaveTemp = 0;
 
-extern "C" void onSignal(int sig)
+extern "C" void OnSignal(int sig)
 {
-    if (g_haveTemp)
-        unlink(g_tempPath);
+    if (HaveTemp)
+        unlink(TempPath);
     _exit(128 + sig);
 }
 
-sigset_t handledSet()
+sigset_t HandledSet()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : kHandledSignals)
+    for (int sig : HandledSignals)
         sigaddset(&set, sig);
     return set;
 }
@@ -64,59 +64,59 @@ class SignalBlock {
 public:
     SignalBlock()
     {
-        const sigset_t set = handledSet();
-        sigprocmask(SIG_BLOCK, &set, &m_old);
+        const sigset_t set = HandledSet();
+        sigprocmask(SIG_BLOCK, &set, &old_);
     }
-    ~SignalBlock() { sigprocmask(SIG_SETMASK, &m_old, nullptr); }
+    ~SignalBlock() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
     SignalBlock(const SignalBlock&) = delete;
     SignalBlock& operator=(const SignalBlock&) = delete;
 
 private:
-    sigset_t m_old;
+    sigset_t old_;
 };
 
-void removeTemp()
+void RemoveTemp()
 {
     SignalBlock block;
-    if (g_haveTemp) {
-        unlink(g_tempPath);
-        g_haveTemp = 0;
+    if (HaveTemp) {
+        unlink(TempPath);
+        HaveTemp = 0;
     }
 }
 
-[[noreturn]] void fail(const std::string& message, int err = 0)
+[[noreturn]] void Fail(const std::string& message, int err = 0)
 {
-    removeTemp();
+    RemoveTemp();
     if (err != 0)
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, message.c_str(), std::strerror(err));
+        std::fprintf(stderr, "%s: %s: %s\n", ProgramName, message.c_str(), std::strerror(err));
     else
-        std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+        std::fprintf(stderr, "%s: %s\n", ProgramName, message.c_str());
     std::exit(1);
 }
 
-[[noreturn]] void usageError(const std::string& message)
+[[noreturn]] void UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\nusage: %s [FILE] [N]   (or -n/--count N)\n", kProgram,
-                 message.c_str(), kProgram);
+    std::fprintf(stderr, "%s: %s\nusage: %s [FILE] [N]   (or -n/--count N)\n", ProgramName,
+                 message.c_str(), ProgramName);
     std::exit(2);
 }
 
-unsigned long parseCount(std::string_view text)
+unsigned long ParseCount(std::string_view text)
 {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos)
-        usageError("invalid digit count '" + std::string(text) + "'");
+        UsageError("invalid digit count '" + std::string(text) + "'");
     const unsigned long n = std::stoul(std::string(text));
-    if (n < 1 || n > kMaxCount)
-        usageError("digit count must be between 1 and " + std::to_string(kMaxCount));
+    if (n < 1 || n > MaxCount)
+        UsageError("digit count must be between 1 and " + std::to_string(MaxCount));
     return n;
 }
 
 struct Options {
-    std::string file = kDefaultFile;
-    unsigned long count = kDefaultCount;
+    std::string file = DefaultFile;
+    unsigned long count = DefaultCount;
 };
 
-Options parseArgs(int argc, char** argv)
+Options ParseArgs(int argc, char** argv)
 {
     Options opt;
     int positional = 0;
@@ -131,38 +131,38 @@ Options parseArgs(int argc, char** argv)
                             "Writes the first N decimal digits of pi to FILE "
                             "(default %s, N = %lu).\n"
                             "  -n, --count N   number of digits\n",
-                            kProgram, kDefaultFile, kDefaultCount);
+                            ProgramName, DefaultFile, DefaultCount);
                 std::exit(0);
             } else if (arg == "-n" || arg == "--count") {
                 if (++i == argc)
-                    usageError(std::string(arg) + " needs a value");
-                opt.count = parseCount(argv[i]);
+                    UsageError(std::string(arg) + " needs a value");
+                opt.count = ParseCount(argv[i]);
             } else if (arg.starts_with("--count=")) {
-                opt.count = parseCount(arg.substr(8));
+                opt.count = ParseCount(arg.substr(8));
             } else {
-                usageError("unknown option '" + std::string(arg) + "'");
+                UsageError("unknown option '" + std::string(arg) + "'");
             }
         } else if (positional == 0) {
             opt.file = std::string(arg);
             ++positional;
         } else if (positional == 1) {
-            opt.count = parseCount(arg);
+            opt.count = ParseCount(arg);
             ++positional;
         } else {
-            usageError("too many arguments");
+            UsageError("too many arguments");
         }
     }
     if (opt.file.empty())
-        usageError("FILE must not be empty");
+        UsageError("FILE must not be empty");
     return opt;
 }
 
-void installHandlers()
+void InstallHandlers()
 {
     struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sa.sa_mask = handledSet();
-    for (int sig : kHandledSignals) {
+    sa.sa_handler = OnSignal;
+    sa.sa_mask = HandledSet();
+    for (int sig : HandledSignals) {
         // Keep an inherited "ignore" (e.g. nohup): the caller asked not to be stopped.
         struct sigaction old {};
         sigaction(sig, nullptr, &old);
@@ -171,77 +171,77 @@ void installHandlers()
     }
 }
 
-int createTemp(const std::string& file)
+int CreateTemp(const std::string& file)
 {
     const std::string pattern = file + ".XXXXXX";
-    if (pattern.size() >= sizeof g_tempPath)
-        fail("path too long: " + file);
+    if (pattern.size() >= sizeof TempPath)
+        Fail("path too long: " + file);
     SignalBlock block;
-    std::memcpy(g_tempPath, pattern.c_str(), pattern.size() + 1);
-    const int fd = mkostemp(g_tempPath, O_CLOEXEC);
+    std::memcpy(TempPath, pattern.c_str(), pattern.size() + 1);
+    const int fd = mkostemp(TempPath, O_CLOEXEC);
     if (fd < 0)
-        fail("cannot create a temporary file for '" + file + "'", errno);
-    g_haveTemp = 1;
+        Fail("cannot create a temporary file for '" + file + "'", errno);
+    HaveTemp = 1;
     return fd;
 }
 
 // A percentage on one terminal line, then the time the whole run took.
 class Progress {
 public:
-    Progress() : m_shown(isatty(STDERR_FILENO) == 1), m_start(std::chrono::steady_clock::now()) {}
+    Progress() : shown_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
 
-    void show(double fraction)
+    void Show(double fraction)
     {
         const int percent = static_cast<int>(fraction * 100);
-        if (!m_shown || percent == m_percent)
+        if (!shown_ || percent == percent_)
             return;
-        m_percent = percent;
-        std::fprintf(stderr, "\r%s: computing the digits of pi %3d%%", kProgram, percent);
+        percent_ = percent;
+        std::fprintf(stderr, "\r%s: computing the digits of pi %3d%%", ProgramName, percent);
     }
 
-    void finish(unsigned long count)
+    void Finish(unsigned long count)
     {
-        if (!m_shown)
+        if (!shown_)
             return;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - m_start;
-        std::fprintf(stderr, "\r%s: %lu digits of pi in %.1f s          \n", kProgram, count, took.count());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
+        std::fprintf(stderr, "\r%s: %lu digits of pi in %.1f s          \n", ProgramName, count, took.count());
     }
 
 private:
-    bool m_shown;
-    std::chrono::steady_clock::time_point m_start;
-    int m_percent = -1;
+    bool shown_;
+    std::chrono::steady_clock::time_point start_;
+    int percent_ = -1;
 };
 
-Progress g_progress;
+Progress TheProgress;
 
 // The series below takes most of the time; the final division and the
 // conversion to decimal take the rest.
-constexpr double kSeriesShare = 0.7;
-constexpr double kDivisionShare = 0.15;
+constexpr double SeriesShare = 0.7;
+constexpr double DivisionShare = 0.15;
 
-// The work of summing a range of the series, in the same steps as split():
+// The work of summing a range of the series, in the same steps as SplitSeries():
 // a merge of n terms costs about n log n for its products.
-double mergeWork(unsigned long terms)
+double MergeWork(unsigned long terms)
 {
     return static_cast<double>(terms) * std::log2(static_cast<double>(terms));
 }
 
-double seriesWork(unsigned long a, unsigned long b)
+double SeriesWork(unsigned long a, unsigned long b)
 {
     if (b - a == 1)
         return 1;
     const unsigned long m = a + (b - a) / 2;
-    return seriesWork(a, m) + seriesWork(m, b) + mergeWork(b - a);
+    return SeriesWork(a, m) + SeriesWork(m, b) + MergeWork(b - a);
 }
 
 struct SeriesProgress {
     double total;
     double done = 0;
-    void add(double work)
+    void Add(double work)
     {
         done += work;
-        g_progress.show(kSeriesShare * done / total);
+        TheProgress.Show(SeriesShare * done / total);
     }
 };
 
@@ -255,12 +255,12 @@ struct Split {
 };
 
 // 640320^3 / 24; the per-term factors below need 64-bit unsigned long.
-constexpr unsigned long kC3Over24 = 10'939'058'860'032'000UL;
-static_assert(ULONG_MAX >= kC3Over24);
+constexpr unsigned long C3Over24 = 10'939'058'860'032'000UL;
+static_assert(ULONG_MAX >= C3Over24);
 
 // Sums terms [a, b). P is only needed by a left neighbour, so the rightmost
 // branch skips its (largest) product.
-void split(unsigned long a, unsigned long b, Split& s, bool needP, SeriesProgress& progress)
+void SplitSeries(unsigned long a, unsigned long b, Split& s, bool needP, SeriesProgress& progress)
 {
     if (b - a == 1) {
         if (a == 0) {
@@ -273,7 +273,7 @@ void split(unsigned long a, unsigned long b, Split& s, bool needP, SeriesProgres
             mpz_set_ui(s.q, a);
             mpz_mul_ui(s.q, s.q, a);
             mpz_mul_ui(s.q, s.q, a);
-            mpz_mul_ui(s.q, s.q, kC3Over24);
+            mpz_mul_ui(s.q, s.q, C3Over24);
         }
         mpz_set_ui(s.t, 545'140'134);
         mpz_mul_ui(s.t, s.t, a);
@@ -281,32 +281,32 @@ void split(unsigned long a, unsigned long b, Split& s, bool needP, SeriesProgres
         mpz_mul(s.t, s.t, s.p);
         if (a & 1)
             mpz_neg(s.t, s.t);
-        progress.add(1);
+        progress.Add(1);
         return;
     }
     const unsigned long m = a + (b - a) / 2;
     Split r;
-    split(a, m, s, true, progress);
-    split(m, b, r, needP, progress);
+    SplitSeries(a, m, s, true, progress);
+    SplitSeries(m, b, r, needP, progress);
     mpz_mul(s.t, s.t, r.q);
     mpz_mul(r.t, r.t, s.p);
     mpz_add(s.t, s.t, r.t);
     if (needP)
         mpz_mul(s.p, s.p, r.p);
     mpz_mul(s.q, s.q, r.q);
-    progress.add(mergeWork(b - a));
+    progress.Add(MergeWork(b - a));
 }
 
 class Mpfr {
 public:
-    explicit Mpfr(mpfr_prec_t prec) { mpfr_init2(m_x, prec); }
-    ~Mpfr() { mpfr_clear(m_x); }
+    explicit Mpfr(mpfr_prec_t prec) { mpfr_init2(x_, prec); }
+    ~Mpfr() { mpfr_clear(x_); }
     Mpfr(const Mpfr&) = delete;
     Mpfr& operator=(const Mpfr&) = delete;
-    mpfr_ptr get() { return m_x; }
+    mpfr_ptr Get() { return x_; }
 
 private:
-    mpfr_t m_x;
+    mpfr_t x_;
 };
 
 // Returns the first `count` digits of pi, truncated (never rounded).
@@ -317,52 +317,52 @@ private:
 // the `check` digits past the cut are neither all 0 nor all 9, the error
 // cannot carry across the cut, so the first `count` digits are exact.
 // Otherwise retry with more guard digits.
-std::string piDigits(unsigned long count)
+std::string PiDigits(unsigned long count)
 {
-    constexpr double kLog2Of10 = 3.3219280948873623;
-    constexpr double kDigitsPerTerm = 14.181647462725477;
-    constexpr unsigned long kCheck = 10;
+    constexpr double Log2Of10 = 3.3219280948873623;
+    constexpr double DigitsPerTerm = 14.181647462725477;
+    constexpr unsigned long CheckDigits = 10;
     for (unsigned long guard = 20; guard <= 640; guard *= 2) {
         const unsigned long digits = count + guard;
-        const auto terms = static_cast<unsigned long>(digits / kDigitsPerTerm) + 2;
+        const auto terms = static_cast<unsigned long>(digits / DigitsPerTerm) + 2;
         Split s;
-        SeriesProgress progress{seriesWork(0, terms)};
-        split(0, terms, s, false, progress);
+        SeriesProgress progress{SeriesWork(0, terms)};
+        SplitSeries(0, terms, s, false, progress);
 
-        Mpfr pi(static_cast<mpfr_prec_t>(digits * kLog2Of10) + 64);
-        mpfr_sqrt_ui(pi.get(), 10005, MPFR_RNDN);
-        mpfr_mul_ui(pi.get(), pi.get(), 426880, MPFR_RNDN);
-        mpfr_mul_z(pi.get(), pi.get(), s.q, MPFR_RNDN);
-        mpfr_div_z(pi.get(), pi.get(), s.t, MPFR_RNDN);
-        g_progress.show(kSeriesShare + kDivisionShare);
+        Mpfr pi(static_cast<mpfr_prec_t>(digits * Log2Of10) + 64);
+        mpfr_sqrt_ui(pi.Get(), 10005, MPFR_RNDN);
+        mpfr_mul_ui(pi.Get(), pi.Get(), 426880, MPFR_RNDN);
+        mpfr_mul_z(pi.Get(), pi.Get(), s.q, MPFR_RNDN);
+        mpfr_div_z(pi.Get(), pi.Get(), s.t, MPFR_RNDN);
+        TheProgress.Show(SeriesShare + DivisionShare);
 
         mpfr_exp_t exp = 0;
-        char* str = mpfr_get_str(nullptr, &exp, 10, count + kCheck, pi.get(), MPFR_RNDZ);
+        char* str = mpfr_get_str(nullptr, &exp, 10, count + CheckDigits, pi.Get(), MPFR_RNDZ);
         if (str == nullptr)
-            fail("digit conversion failed");
+            Fail("digit conversion failed");
         std::string all(str);
         mpfr_free_str(str);
-        if (exp != 1 || all.size() != count + kCheck || all[0] != '3')
-            fail("internal error: unexpected value of pi");
+        if (exp != 1 || all.size() != count + CheckDigits || all[0] != '3')
+            Fail("internal error: unexpected value of pi");
 
         const std::string_view tail = std::string_view(all).substr(count);
         if (tail.find_first_not_of('0') != tail.npos && tail.find_first_not_of('9') != tail.npos) {
-            g_progress.show(1);
+            TheProgress.Show(1);
             all.resize(count);
             return all;
         }
     }
-    fail("internal error: could not settle the last digit");
+    Fail("internal error: could not settle the last digit");
 }
 
-void writeAll(int fd, std::string_view data)
+void WriteAll(int fd, std::string_view data)
 {
     while (!data.empty()) {
         const ssize_t n = write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("cannot write the temporary file", errno);
+            Fail("cannot write the temporary file", errno);
         }
         data.remove_prefix(static_cast<size_t>(n));
     }
@@ -372,34 +372,34 @@ void writeAll(int fd, std::string_view data)
 
 int main(int argc, char** argv)
 {
-    const Options opt = parseArgs(argc, argv);
+    const Options opt = ParseArgs(argc, argv);
 
     // mkstemp creates 0600; the result should get the usual umask-based mode.
     const mode_t mask = umask(0);
     umask(mask);
 
-    installHandlers();
+    InstallHandlers();
     // Created before the long computation so a bad FILE fails fast.
-    const int fd = createTemp(opt.file);
+    const int fd = CreateTemp(opt.file);
 
-    const std::string digits = piDigits(opt.count);
+    const std::string digits = PiDigits(opt.count);
     mpfr_free_cache();
 
-    writeAll(fd, digits);
+    WriteAll(fd, digits);
     if (fchmod(fd, 0666 & ~mask) != 0)
-        fail("cannot set the mode of the temporary file", errno);
+        Fail("cannot set the mode of the temporary file", errno);
     // The data must be on disk before the rename makes it visible as FILE.
     if (fsync(fd) != 0)
-        fail("cannot flush the temporary file", errno);
+        Fail("cannot flush the temporary file", errno);
     if (close(fd) != 0)
-        fail("cannot close the temporary file", errno);
+        Fail("cannot close the temporary file", errno);
 
     {
         SignalBlock block;
-        if (rename(g_tempPath, opt.file.c_str()) != 0)
-            fail("cannot replace '" + opt.file + "'", errno);
-        g_haveTemp = 0;
+        if (rename(TempPath, opt.file.c_str()) != 0)
+            Fail("cannot replace '" + opt.file + "'", errno);
+        HaveTemp = 0;
     }
-    g_progress.finish(opt.count);
+    TheProgress.Finish(opt.count);
     return 0;
 }

@@ -27,14 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTool = QUENBARROW_DIGITS_TOOL;
+const char* const Tool = QUENBARROW_DIGITS_TOOL;
 
 // Published digits of pi; positions count the leading 3 as digit 1.
 struct KnownDigits {
     size_t position;
     std::string_view digits;
 };
-constexpr KnownDigits kKnown[] = {
+constexpr KnownDigits Known[] = {
     {1, "31415926535897932384626433832795028841971693993751"},
     // Around the six 9s at digits 763..768.
     {750, "60518707211349999998372978049951059731732"},
@@ -44,9 +44,9 @@ constexpr KnownDigits kKnown[] = {
 };
 
 // Compares `digits` with every known fragment where the two overlap.
-void expectKnownDigits(const std::string& digits)
+void ExpectKnownDigits(const std::string& digits)
 {
-    for (const auto& known : kKnown) {
+    for (const auto& known : Known) {
         const size_t begin = known.position - 1;
         if (begin >= digits.size())
             continue;
@@ -56,12 +56,12 @@ void expectKnownDigits(const std::string& digits)
     }
 }
 
-void expectOnlyDigits(const std::string& text)
+void ExpectOnlyDigits(const std::string& text)
 {
     EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos);
 }
 
-std::string readFile(const fs::path& path)
+std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -76,30 +76,30 @@ public:
         std::string pattern = (fs::temp_directory_path() / "quenbarrow-digits-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
+        path_ = pattern;
     }
     ~TempDir()
     {
         std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const fs::path& path() const { return m_path; }
+    const fs::path& Path() const { return path_; }
 
     // Every path below the folder, relative to it.
-    std::set<std::string> entries() const
+    std::set<std::string> Entries() const
     {
         std::set<std::string> result;
-        for (const auto& entry : fs::recursive_directory_iterator(m_path))
-            result.insert(fs::relative(entry.path(), m_path).string());
+        for (const auto& entry : fs::recursive_directory_iterator(path_))
+            result.insert(fs::relative(entry.path(), path_).string());
         return result;
     }
 
 private:
-    fs::path m_path;
+    fs::path path_;
 };
 
 struct Child {
@@ -114,10 +114,10 @@ struct Result {
 
 // Starts the tool in `cwd` with default signal handling and its stderr on a
 // pipe, or on a terminal (a pseudo-terminal) when `terminal` is set.
-Child spawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
+Child SpawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
 {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(kTool));
+    argv.push_back(const_cast<char*>(Tool));
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -149,14 +149,14 @@ Child spawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool 
         if (chdir(dir.c_str()) != 0 || devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0
             || dup2(fds[1], STDERR_FILENO) < 0)
             _exit(127);
-        execv(kTool, argv.data());
+        execv(Tool, argv.data());
         _exit(127);
     }
     close(fds[1]);
     return {pid, fds[0]};
 }
 
-Result finish(Child child)
+Result Finish(Child child)
 {
     Result result;
     char buf[4096];
@@ -173,12 +173,12 @@ Result finish(Child child)
     return result;
 }
 
-Result runTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
+Result RunTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
 {
-    return finish(spawnTool(args, cwd, terminal));
+    return Finish(SpawnTool(args, cwd, terminal));
 }
 
-bool exitedWith(const Result& result, int code)
+bool ExitedWith(const Result& result, int code)
 {
     return WIFEXITED(result.status) && WEXITSTATUS(result.status) == code;
 }
@@ -213,14 +213,14 @@ TEST_P(DigitCount, WritesExactlyTheFirstNDigitsOfPi)
     std::vector<std::string> args = GetParam().args;
     std::replace(args.begin(), args.end(), std::string("F"), std::string("pi.dig"));
 
-    const Result result = runTool(args, dir.path());
-    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+    const Result result = RunTool(args, dir.Path());
+    ASSERT_TRUE(ExitedWith(result, 0)) << result.stderrText;
 
-    const std::string digits = readFile(dir.path() / "pi.dig");
+    const std::string digits = ReadFile(dir.Path() / "pi.dig");
     EXPECT_EQ(digits.size(), GetParam().count);
-    expectOnlyDigits(digits);
-    expectKnownDigits(digits);
-    EXPECT_EQ(dir.entries(), std::set<std::string>{"pi.dig"});
+    ExpectOnlyDigits(digits);
+    ExpectKnownDigits(digits);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"pi.dig"});
     // Not on a terminal: nothing to say when all goes well.
     EXPECT_EQ(result.stderrText, "");
 }
@@ -228,34 +228,34 @@ TEST_P(DigitCount, WritesExactlyTheFirstNDigitsOfPi)
 TEST(DigitsTool, ShowsProgressAndTimeTakenOnATerminal)
 {
     TempDir dir;
-    const Result result = runTool({"pi.dig", "1000"}, dir.path(), true);
-    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+    const Result result = RunTool({"pi.dig", "1000"}, dir.Path(), true);
+    ASSERT_TRUE(ExitedWith(result, 0)) << result.stderrText;
 
     EXPECT_NE(result.stderrText.find("\rquenbarrow-digits: computing the digits of pi 100%"), std::string::npos)
         << result.stderrText;
     EXPECT_NE(result.stderrText.find("quenbarrow-digits: 1000 digits of pi in "), std::string::npos)
         << result.stderrText;
-    EXPECT_EQ(readFile(dir.path() / "pi.dig").size(), 1000u);
+    EXPECT_EQ(ReadFile(dir.Path() / "pi.dig").size(), 1000u);
 }
 
 TEST(DigitsTool, DefaultRunWritesFourMillionDigitsToDefaultFile)
 {
     TempDir dir;
-    const Result result = runTool({}, dir.path());
-    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+    const Result result = RunTool({}, dir.Path());
+    ASSERT_TRUE(ExitedWith(result, 0)) << result.stderrText;
 
-    EXPECT_EQ(dir.entries(), std::set<std::string>{"QUENBARROW.DIG"});
-    const std::string digits = readFile(dir.path() / "QUENBARROW.DIG");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"QUENBARROW.DIG"});
+    const std::string digits = ReadFile(dir.Path() / "QUENBARROW.DIG");
     EXPECT_EQ(digits.size(), 4'000'000u);
     EXPECT_EQ(digits.substr(0, 5), "31415");
-    expectOnlyDigits(digits);
-    expectKnownDigits(digits);
+    ExpectOnlyDigits(digits);
+    ExpectKnownDigits(digits);
 }
 
 TEST(DigitsTool, ReplacesAnExistingFileOnlyByACompleteOne)
 {
     TempDir dir;
-    const fs::path file = dir.path() / "pi.dig";
+    const fs::path file = dir.Path() / "pi.dig";
     const std::string old(5000, 'x');
     std::ofstream(file, std::ios::binary) << old;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
@@ -266,12 +266,12 @@ TEST(DigitsTool, ReplacesAnExistingFileOnlyByACompleteOne)
     ASSERT_GE(oldFd, 0);
 
     const mode_t savedMask = umask(022);
-    const Result result = runTool({file.string(), "50"}, dir.path());
+    const Result result = RunTool({file.string(), "50"}, dir.Path());
     umask(savedMask);
-    ASSERT_TRUE(exitedWith(result, 0)) << result.stderrText;
+    ASSERT_TRUE(ExitedWith(result, 0)) << result.stderrText;
 
-    const std::string digits = readFile(file);
-    EXPECT_EQ(digits, kKnown[0].digits);
+    const std::string digits = ReadFile(file);
+    EXPECT_EQ(digits, Known[0].digits);
     struct stat after {};
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
@@ -283,7 +283,7 @@ TEST(DigitsTool, ReplacesAnExistingFileOnlyByACompleteOne)
     ASSERT_GE(n, 0);
     oldContent.resize(static_cast<size_t>(n));
     EXPECT_EQ(oldContent, old);
-    EXPECT_EQ(dir.entries(), std::set<std::string>{"pi.dig"});
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"pi.dig"});
 }
 
 // ---------------------------------------------------------------------------
@@ -318,15 +318,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(Failure, ExitsWithAMessageAndLeavesNothing)
 {
     TempDir dir;
-    GetParam().setUp(dir.path());
-    const std::set<std::string> before = dir.entries();
+    GetParam().setUp(dir.Path());
+    const std::set<std::string> before = dir.Entries();
 
-    const Result result = runTool(GetParam().args, dir.path());
-    EXPECT_TRUE(exitedWith(result, GetParam().exitCode))
+    const Result result = RunTool(GetParam().args, dir.Path());
+    EXPECT_TRUE(ExitedWith(result, GetParam().exitCode))
         << "status " << result.status << ": " << result.stderrText;
     EXPECT_NE(result.stderrText.find("quenbarrow-digits: "), std::string::npos)
         << result.stderrText;
-    EXPECT_EQ(dir.entries(), before);
+    EXPECT_EQ(dir.Entries(), before);
 }
 
 // ---------------------------------------------------------------------------
@@ -343,9 +343,9 @@ TEST_P(StoppedBySignal, RemovesItsTemporaryFile)
     TempDir dir;
     const int inotifyFd = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(inotifyFd, 0);
-    ASSERT_GE(inotify_add_watch(inotifyFd, dir.path().c_str(), IN_CREATE), 0);
+    ASSERT_GE(inotify_add_watch(inotifyFd, dir.Path().c_str(), IN_CREATE), 0);
 
-    const Child child = spawnTool({"pi.dig", "4000000"}, dir.path());
+    const Child child = SpawnTool({"pi.dig", "4000000"}, dir.Path());
 
     // Block until the temporary file appears; the stderr pipe closing first
     // means the tool ended before creating it.
@@ -364,7 +364,7 @@ TEST_P(StoppedBySignal, RemovesItsTemporaryFile)
             char buf[256];
             const ssize_t n = read(child.stderrFd, buf, sizeof buf);
             if (n <= 0) {
-                finish(child);
+                Finish(child);
                 close(inotifyFd);
                 FAIL() << "tool ended before creating its temporary file: " << earlyStderr;
             }
@@ -375,11 +375,11 @@ TEST_P(StoppedBySignal, RemovesItsTemporaryFile)
     EXPECT_TRUE(created.starts_with("pi.dig.")) << created;
 
     ASSERT_EQ(kill(child.pid, GetParam()), 0);
-    const Result result = finish(child);
+    const Result result = Finish(child);
 
     // The handler's exit code, not a plain death by the signal.
-    EXPECT_TRUE(exitedWith(result, 128 + GetParam())) << "status " << result.status;
-    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_TRUE(ExitedWith(result, 128 + GetParam())) << "status " << result.status;
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 } // namespace
