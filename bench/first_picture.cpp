@@ -46,7 +46,6 @@ double Milliseconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-constexpr int Border = 3;  // the window's black band around the picture
 constexpr int Corner = 16; // the square of the last line that is checked
 
 struct MainWindow {
@@ -224,9 +223,9 @@ bool WaitForCompletePicture(Server& server, const FoldedDigits& digits, const st
         std::smatch match;
         if (window && window->caption != shown && std::regex_search(window->caption, match, PictureDone)) {
             const auto [width, height] = server.Size(window->id);
-            const int columns = width - 2 * Border, lines = height - 2 * Border;
+            const int columns = width - 2 * Band, lines = height - 2 * Band;
             if (columns >= Corner && lines >= Corner && width >= minimumWidth
-                && server.Grab(window->id, Border + columns - Corner, Border + lines - Corner)
+                && server.Grab(window->id, Band + columns - Corner, Band + lines - Corner)
                        == ExpectedCorner(digits, std::stol(match[1]), columns, lines))
                 return true;
         }

@@ -17,6 +17,11 @@
 #include <algorithm>
 #include <cstdint>
 
+// On screen the main window shows the picture inside a band of the window
+// colour, black, this many pixels wide between the window's edge and its
+// client area.
+inline constexpr int Band = 3;
+
 class ExpectedPicture {
 public:
     static constexpr std::int64_t StoreDigits = 4'000'000;

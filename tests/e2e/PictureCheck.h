@@ -5,13 +5,13 @@
 // few lines of the test's own, compared with a screenshot of the client area.
 
 #include "support/Captions.h"
+#include "support/ExpectedPicture.h"
 #include "tests/e2e/XSession.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-inline constexpr int Band = 3; // the band between the window's edge and its client area
 inline const std::string PictureDone = PaintedCaptionPattern;
 inline const std::string ReversalDone = ReversedCaptionPattern;
 

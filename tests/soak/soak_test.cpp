@@ -42,7 +42,6 @@ constexpr std::int32_t LastStart = Capacity - 1;
 constexpr int PassTarget = 10'000;      // pictures and reversals to paint
 constexpr int EventLimit = 200'000;     // a run that needs more has stalled
 constexpr std::int64_t LargeCells = 100'000;
-constexpr int BorderWidth = 3;          // the main window's border around the client area
 const std::regex LinePattern(LineCaptionPattern);
 const std::regex ReversingPattern(ReversingCaptionPattern);
 constexpr std::int32_t Delays[] = {10000, 20000, 30000, 60000};
@@ -675,10 +674,10 @@ protected:
             EXPECT_TRUE(Form1->Widget()->isMaximized())
                 << "\"Maximize screen\" left the client area at " << maximized.first << " x " << maximized.second;
             EXPECT_EQ(Form1->WindowState(), TWindowState::wsMaximized);
-            EXPECT_LE(maximized.first, screen_.width() - 2 * BorderWidth);
-            EXPECT_GE(maximized.first, screen_.width() - 2 * BorderWidth - 16);
-            EXPECT_LE(maximized.second, screen_.height() - 2 * BorderWidth);
-            EXPECT_GE(maximized.second, screen_.height() - 2 * BorderWidth - 48);
+            EXPECT_LE(maximized.first, screen_.width() - 2 * Band);
+            EXPECT_GE(maximized.first, screen_.width() - 2 * Band - 16);
+            EXPECT_LE(maximized.second, screen_.height() - 2 * Band);
+            EXPECT_GE(maximized.second, screen_.height() - 2 * Band - 48);
             if (!maximizedClient_)
                 maximizedClient_ = maximized;
             EXPECT_EQ(maximized, *maximizedClient_) << "another maximize gave a different client area";
