@@ -4,8 +4,6 @@
 #include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -49,12 +47,6 @@ int Finish(TForm2& dialog, Close how)
     return dialog.ModalResult();
 }
 
-void ReleaseIn(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers)
-{
-    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
-    QCoreApplication::sendEvent(target, &release);
-}
-
 } // namespace
 
 bool CycleTest::Configure(std::function<Close(TForm2&)> act, Qt::KeyboardModifiers modifiers)
@@ -70,7 +62,7 @@ bool CycleTest::ConfigureFrom(QWidget* target, std::function<Close(TForm2&)> act
         *shown = true;
         return Finish(dialog, act(dialog));
     });
-    ReleaseIn(target, Qt::Key_Escape, modifiers);
+    ReleaseKeyIn(target, Qt::Key_Escape, modifiers);
     return *shown;
 }
 
@@ -89,15 +81,10 @@ bool CycleTest::DialogOpensOnRelease(QWidget* target, int qtKey, Qt::KeyboardMod
             Form2->SetModalResult(2);
         }
     });
-    ReleaseIn(target, qtKey, modifiers);
+    ReleaseKeyIn(target, qtKey, modifiers);
     // Without a dialog the check runs here and finds nothing to close.
     Application->ProcessMessages();
     return *opened;
-}
-
-void DoubleClickAt(QWidget* widget, QPoint point)
-{
-    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
 }
 
 QAbstractButton* Item(const TRadioGroup& group, int item)

@@ -52,8 +52,6 @@ protected:
     bool DialogOpensOnRelease(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 };
 
-// Double-clicks at `point` of `widget`.
-void DoubleClickAt(QWidget* widget, QPoint point);
 
 // The user's actions in the dialog.
 void Pick(TRadioGroup& group, int item);

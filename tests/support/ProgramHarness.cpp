@@ -62,10 +62,7 @@ void ProgramHarness::ResizeClient(int width, int height)
 void ProgramHarness::ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     QWidget* target = Form1->Widget()->focusWidget();
-    if (!target)
-        target = Form1->Widget();
-    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
-    QCoreApplication::sendEvent(target, &release);
+    ReleaseKeyIn(target ? target : Form1->Widget(), qtKey, modifiers);
 }
 
 QMetaObject::Connection ProgramHarness::FollowCaptions(std::function<void(const std::string&)> follow)
@@ -78,10 +75,7 @@ QMetaObject::Connection ProgramHarness::FollowCaptions(std::function<void(const 
     });
 }
 
-void ProgramHarness::DoubleClick()
-{
-    QTest::mouseDClick(Form1->StringGrid1.Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-}
+void ProgramHarness::DoubleClick() { DoubleClickAt(Form1->StringGrid1.Widget(), QPoint(5, 5)); }
 
 namespace {
 
@@ -105,6 +99,14 @@ bool ProgramHarness::CanvasWhite(int x, int y) const
 {
     return Form1->StringGrid1.Canvas().Image().pixel(x, y) == 0xffffffffu;
 }
+
+void ReleaseKeyIn(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void DoubleClickAt(QWidget* widget, QPoint point) { QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point); }
 
 std::string DigitText(const std::vector<int>& digits)
 {

@@ -77,3 +77,8 @@ protected:
 
 // Digits as the file holds them: one character per digit.
 std::string DigitText(const std::vector<int>& digits);
+
+// The user's hand: a key released in `target`, a double-click at `point` of
+// `widget`.
+void ReleaseKeyIn(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void DoubleClickAt(QWidget* widget, QPoint point);
