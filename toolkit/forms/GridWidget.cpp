@@ -31,6 +31,10 @@ bool GridWidget::event(QEvent* event)
 void GridWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Qt could not start painting (no memory for the backing store, or a
+    // screen it cannot paint on): the canvas is copied at the next paint.
+    if (!painter.isActive())
+        return;
     // In device pixels: the widget lies at the window's origin, so one unit
     // is one pixel of the window at any scale.
     const qreal ratio = devicePixelRatioF();
