@@ -6,6 +6,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+
+#include <chrono>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +67,22 @@ TEST_F(StartupTest, MissingDigitFileIsReportedAndEndsTheProgram)
     // No fit was made by the activation.
     EXPECT_EQ(PaintDelay, 10000);
     EXPECT_EQ(DigitStore[1], 0);
+}
+
+// A named pipe nobody writes to does not hold the start up for good: after
+// the wait for a writer (cut to nothing here) it is reported as a file that
+// cannot be opened.
+TEST_F(StartupTest, ANamedPipeNobodyWritesToIsReportedAndEndsTheProgram)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder_->filePath("QUENBARROW.DIG")).constData(), 0600), 0);
+    const std::chrono::milliseconds wait = std::exchange(TextFile::WriterWait, std::chrono::milliseconds(0));
+    Start();
+    TextFile::WriterWait = wait;
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Required file QUENBARROW.DIG not found");
+    EXPECT_EQ(boxes_[0].caption, "File error");
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(DigitFile.IsOpen());
 }
 
 TEST_F(StartupTest, TerminateBeforeRunEndsRunAtOnce)
