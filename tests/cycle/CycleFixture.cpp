@@ -50,6 +50,8 @@ int Finish(TForm2& dialog, Close how)
 
 void ReleaseIn(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+    QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
     QCoreApplication::sendEvent(target, &release);
 }

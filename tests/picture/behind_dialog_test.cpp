@@ -45,7 +45,8 @@ TEST_P(BehindDialogTest, TheCellsDrawnBeforeTheDialogShowBehindIt)
     beforeEachDraw_ = [&] {
         if (!std::exchange(escPending, false))
             return;
-        QCoreApplication::postEvent(Form1->Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(Form1->Widget(), new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
     };
     std::optional<QImage> behind;
     std::int32_t drawnThen = -1;

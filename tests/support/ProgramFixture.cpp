@@ -61,6 +61,10 @@ void ProgramFixture::ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers)
     QWidget* target = Form1->Widget()->focusWidget();
     if (!target)
         target = Form1->Widget();
+    // Pressed first, as a user does: a release counts only in the window
+    // that got the key's press.
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+    QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
     QCoreApplication::sendEvent(target, &release);
 }

@@ -48,7 +48,7 @@ protected:
 
     // Makes the main window's client area `width` x `height`.
     void ResizeClient(int width, int height);
-    // Sends a key release to the main window's focused widget.
+    // Sends a key's press and release to the main window's focused widget.
     void ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void DoubleClick();
     // Calls `follow` with every caption the main window's title is given, as

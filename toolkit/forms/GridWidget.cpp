@@ -87,7 +87,7 @@ void GridWidget::PaintCells(QPainter& painter, const QRect& cells, const QRect& 
 
 void GridWidget::keyPressEvent(QKeyEvent* event)
 {
-    KeyReleaseFilter::ForDisplay().NotePress(*event);
+    KeyReleaseFilter::ForDisplay().NotePress(*this, *event);
     QWidget::keyPressEvent(event);
 }
 
