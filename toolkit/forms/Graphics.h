@@ -68,7 +68,8 @@ private:
     // The grid sizes its canvas and fills what lies outside its cells.
     friend class TStringGrid;
     // Any size; the old content is kept where the two overlap, the rest is
-    // black.
+    // black. Throws std::bad_alloc, the canvas as it was, when the memory is
+    // not there.
     void Resize(int width, int height);
     // By value: a 1 x 1 cell's rectangle stays in registers.
     void FillArea(TRect rect);

@@ -60,7 +60,8 @@ void GridWidget::paintEvent(QPaintEvent* event)
 // twice in 32 bits.
 void GridWidget::PaintCells(QPainter& painter, const QRect& cells, const QRect& asked)
 {
-    const TCanvas& canvas = grid_.Canvas();
+    // The canvas as it stands: a size set since is taken outside the paint.
+    const TCanvas& canvas = grid_.canvas_;
     QPaintDevice* device = painter.paintEngine()->paintDevice();
     const QTransform toDevice = painter.deviceTransform();
     if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxTranslate

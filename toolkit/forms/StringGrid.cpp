@@ -2,11 +2,14 @@
 #include "toolkit/forms/StringGrid.h"
 
 #include "toolkit/forms/GridWidget.h"
+#include "toolkit/base/Exceptions.h"
 #include "toolkit/loop/EventLoop.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace {
@@ -20,11 +23,12 @@ std::vector<TStringGrid*>& Grids()
 } // namespace
 
 TStringGrid::TStringGrid(TForm& owner, int width, int height, std::int32_t cols, std::int32_t rows)
-    : owner_(owner), widget_(new GridWidget(*this, owner.Widget())), width_(width), height_(height),
-      colCount_(std::max(cols, 1)), rowCount_(std::max(rows, 1))
+    : owner_(owner), widget_(new GridWidget(*this, owner.Widget())), setWidth_(std::max(width, 0)),
+      setHeight_(std::max(height, 0)), maxWidth_(std::numeric_limits<std::int32_t>::max()),
+      maxHeight_(std::numeric_limits<std::int32_t>::max()), colCount_(std::max(cols, 1)),
+      rowCount_(std::max(rows, 1))
 {
     owner_.AddLeftAligned(this);
-    Resized();
     Grids().push_back(this);
 }
 
@@ -61,30 +65,66 @@ void TStringGrid::ShowRows(std::int32_t first, std::int32_t last)
     widget_->update(QRectF(rows.topLeft() / ratio, rows.size() / ratio).toAlignedRect());
 }
 
-void TStringGrid::Resized() { canvasStale_ = true; }
-
-void TStringGrid::ResizeCanvas()
-{
-    canvasStale_ = false;
-    canvas_.Resize(width_, height_);
-}
-
 void TStringGrid::SetWidth(std::int32_t width)
 {
-    width = std::max(width, 0);
-    if (width == width_)
-        return;
-    width_ = width;
-    Resized();
+    setWidth_ = std::max(width, 0);
+    SizeSet();
 }
 
 void TStringGrid::SetHeight(std::int32_t height)
 {
-    height = std::max(height, 0);
-    if (height == height_)
+    setHeight_ = std::max(height, 0);
+    SizeSet();
+}
+
+void TStringGrid::SetMaxSize(std::int32_t width, std::int32_t height)
+{
+    maxWidth_ = std::max(width, 0);
+    maxHeight_ = std::max(height, 0);
+    SizeSet();
+}
+
+// A size the grid does not have is tried again at the next read, also one
+// that memory was short for the last time.
+void TStringGrid::SizeSet() { sizeSet_ = setWidth_ != width_ || setHeight_ != height_; }
+
+// The size set, within the largest, with its canvas: where memory is short,
+// no larger in either direction than the canvas already is, or else the size
+// the grid has. A size set that is not taken is told the user once the
+// handler that set it has returned.
+void TStringGrid::TakeSize()
+{
+    sizeSet_ = false;
+    const std::int32_t width = std::min(setWidth_, maxWidth_), height = std::min(setHeight_, maxHeight_);
+    for (const QSize size : {QSize(width, height), QSize(std::min(width, width_), std::min(height, height_))}) {
+        if (size == QSize(width_, height_))
+            break;
+        try {
+            canvas_.Resize(size.width(), size.height());
+            width_ = size.width();
+            height_ = size.height();
+            break;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (width_ == setWidth_ && height_ == setHeight_) {
+        refused_ = reported_ = QSize();
         return;
-    height_ = height;
-    Resized();
+    }
+    refused_ = QSize(setWidth_, setHeight_);
+    if (std::exchange(reportPosted_, true))
+        return;
+    QMetaObject::invokeMethod(widget_, [this] { ReportRefusedSize(); }, Qt::QueuedConnection);
+}
+
+// The size refused last, unless it has been told already or taken since.
+void TStringGrid::ReportRefusedSize()
+{
+    reportPosted_ = false;
+    if (!refused_.isValid() || refused_ == reported_)
+        return;
+    reported_ = refused_;
+    EventLoop::Current().Report(EOutOfMemory(refused_.width(), refused_.height()));
 }
 
 void TStringGrid::AlignToClient(int left, int top, int clientHeight)

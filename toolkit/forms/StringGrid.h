@@ -14,6 +14,10 @@
 // into the grid's canvas, an off-screen image. The rows drawn so far reach
 // the screen at every pump and the rest at the end; paintEvent only copies
 // the canvas to the screen.
+// A size set is taken, its canvas allocated, when the grid's size or canvas
+// is next read: a fit sets the width and the height and reads them back, and
+// allocates once; paintEvent never allocates. Where memory runs short the
+// grid keeps a size it has a canvas for, and the user is told.
 
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/Graphics.h"
@@ -101,10 +105,23 @@ public:
     TStringGrid(TForm& owner, int width, int height, std::int32_t cols, std::int32_t rows);
     ~TStringGrid() override;
 
-    std::int32_t Width() const { return width_; }
-    std::int32_t Height() const { return height_; }
+    // The size the grid has: the size set, once its canvas is allocated.
+    std::int32_t Width()
+    {
+        TakeSetSize();
+        return width_;
+    }
+    std::int32_t Height()
+    {
+        TakeSetSize();
+        return height_;
+    }
     void SetWidth(std::int32_t width);
     void SetHeight(std::int32_t height);
+    // The largest size the grid may take: the most the program has memory
+    // for beside the grid. A size set beyond it is refused as short of
+    // memory.
+    void SetMaxSize(std::int32_t width, std::int32_t height);
 
     std::int32_t ColCount() const { return colCount_; }
     std::int32_t RowCount() const { return rowCount_; }
@@ -140,12 +157,10 @@ public:
         }
     }
 
-    // The canvas at the grid's size: a fit that sets both the width and the
-    // height makes it once, when it is next used.
+    // The canvas, at the grid's size.
     TCanvas& Canvas()
     {
-        if (canvasStale_)
-            ResizeCanvas();
+        TakeSetSize();
         return canvas_;
     }
 
@@ -165,7 +180,8 @@ public:
 
     QWidget* Widget() const;
     void AlignToClient(int left, int top, int clientHeight) override;
-    // The cells' place in the owner's window, in device pixels.
+    // The cells' place in the owner's window, in device pixels, at the size
+    // the grid has taken.
     QRect DeviceRect() const { return QRect(left_, top_, width_, height_); }
 
 private:
@@ -175,16 +191,29 @@ private:
     void ShowRows(std::int32_t first, std::int32_t last);
     void PostRepaint();
     void MarkAll();
-    void ResizeCanvas();
-    void Resized();
+    void TakeSetSize()
+    {
+        if (sizeSet_)
+            TakeSize();
+    }
+    void TakeSize();
+    void SizeSet();
+    void ReportRefusedSize();
     void KeyUp(std::uint16_t key);
 
     TForm& owner_;
     GridWidget* widget_;
     TCanvas canvas_;
-    bool canvasStale_ = false;
     std::int32_t left_ = 0, top_ = 0;
-    std::int32_t width_, height_;
+    // The size the grid has, its canvas's; the size last set, and whether it
+    // is still to be taken; the most it may take.
+    std::int32_t width_ = 0, height_ = 0;
+    std::int32_t setWidth_, setHeight_;
+    bool sizeSet_ = true;
+    std::int32_t maxWidth_, maxHeight_;
+    // A size set that memory was short for, and the one last told the user.
+    QSize refused_, reported_;
+    bool reportPosted_ = false;
     std::int32_t colCount_, rowCount_;
     // The marked cells, inclusive; empty while left > right. 64-bit, so that
     // the passes' stores to them cannot alias their own 32-bit variables
