@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/forms/StringGrid.h"
 
+#include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/GridWidget.h"
 #include "toolkit/base/Exceptions.h"
 #include "toolkit/loop/EventLoop.h"
@@ -46,14 +47,44 @@ void TStringGrid::FlushAll()
 
 void TStringGrid::Flush()
 {
-    if (repaint_.running && repaint_.drawingRow >= repaint_.unshownRow) {
-        // The row being drawn may be drawn only in part: it is shown again
-        // with the next rows.
-        ShowRows(repaint_.unshownRow, repaint_.drawingRow);
-        repaint_.unshownRow = repaint_.drawingRow;
+    if (repaint_.running) {
+        // At the draw handler's pump: its last fill ends where the repaint
+        // has got to.
+        if (canvas_.fillEnd_ != 0) {
+            repaint_.nextRow = static_cast<std::int32_t>(canvas_.fillEnd_ / canvas_.stride_);
+            repaint_.nextColumn = static_cast<std::int32_t>(canvas_.fillEnd_ % canvas_.stride_);
+            canvas_.fillEnd_ = 0;
+        }
+        if (repaint_.drawingRow >= repaint_.unshownRow) {
+            // The row being drawn may be drawn only in part: it is shown
+            // again with the next rows.
+            ShowRows(repaint_.unshownRow, repaint_.drawingRow);
+            repaint_.unshownRow = repaint_.drawingRow;
+        }
+        if (!repaint_.handedOver && FormRegistry::ModalCount() > repaint_.modalForms)
+            HandOverRest();
     }
-    if (dirtyLeft_ <= dirtyRight_ && !repaintPosted_)
+    if ((rest_ || dirtyLeft_ <= dirtyRight_) && !repaintPosted_)
         PostRepaint();
+}
+
+// A modal loop has opened in the draw handler's pump: a repaint in that loop
+// draws the cells the running one has not, in its order, and the running one
+// stops when the pump returns.
+void TStringGrid::HandOverRest()
+{
+    repaint_.handedOver = true;
+    TCellRange rest = repaint_.marked;
+    rest.Top = repaint_.nextRow;
+    rest.FirstLeft = repaint_.nextColumn;
+    if (rest.Top > repaint_.marked.Top && rest.FirstLeft < rest.Left)
+        rest.FirstLeft = rest.Left; // the last fill ended a row wider than the marks
+    if (rest.FirstLeft > rest.Right) {
+        ++rest.Top;
+        rest.FirstLeft = rest.Left;
+    }
+    if (rest.Top <= rest.Bottom)
+        rest_ = rest;
 }
 
 // Asks the widget to copy rows `first` to `last` of the canvas to the screen.
@@ -193,15 +224,25 @@ void TStringGrid::Repaint()
 {
     repaintPosted_ = false;
     // A hidden grid keeps its marks until it is shown.
-    if (!Visible() || dirtyLeft_ > dirtyRight_)
+    if (!Visible() || (!rest_ && dirtyLeft_ > dirtyRight_))
         return;
-    const TCellRange marked{static_cast<std::int32_t>(dirtyLeft_), static_cast<std::int32_t>(dirtyTop_),
-                            static_cast<std::int32_t>(dirtyRight_), static_cast<std::int32_t>(dirtyBottom_)};
-    dirtyLeft_ = 1;
-    dirtyRight_ = 0;
+    // The rest of a repaint a modal loop took over comes first; the marks
+    // then have a repaint of their own.
+    TCellRange marked;
+    if (rest_) {
+        marked = *std::exchange(rest_, std::nullopt);
+    } else {
+        marked = TCellRange{static_cast<std::int32_t>(dirtyLeft_), static_cast<std::int32_t>(dirtyTop_),
+                            static_cast<std::int32_t>(dirtyRight_), static_cast<std::int32_t>(dirtyBottom_),
+                            static_cast<std::int32_t>(dirtyLeft_)};
+        dirtyLeft_ = 1;
+        dirtyRight_ = 0;
+    }
     // A repaint may run nested in another one's pump; the outer one goes on
     // where it was.
-    const Progress outer = std::exchange(repaint_, Progress{true, marked.Top, 0});
+    const Progress outer = std::exchange(
+        repaint_, Progress{true, marked.Top, 0, marked, marked.Top, marked.FirstLeft, FormRegistry::ModalCount()});
+    canvas_.fillEnd_ = 0;
     // A copy: a handler running nested in the draw handler's pump may set
     // another one.
     if (const TDrawCellEvent draw = OnDrawCell)
@@ -215,6 +256,8 @@ void TStringGrid::Repaint()
         canvas.FillArea(TRect{0, rowCount_, width_, height_});
     // Every row from the first one a pump has not shown in full.
     ShowRows(repaint_.unshownRow, height_ - 1);
+    // The outer repaint's last fill is the one its pump noted.
+    canvas_.fillEnd_ = 0;
     repaint_ = outer;
 }
 

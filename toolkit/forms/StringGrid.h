@@ -23,16 +23,20 @@
 #include "toolkit/forms/Graphics.h"
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class GridWidget;
 class QWidget;
 class TStringGrid;
 
-// The marked cells, inclusive.
+// The marked cells, inclusive; the top row from FirstLeft on (Left, or
+// further right for the rest of a repaint that another one began).
 struct TCellRange {
     std::int32_t Left, Top, Right, Bottom;
+    std::int32_t FirstLeft;
 };
 
 // The grid's draw handler, in one of three shapes, all run by one loop over
@@ -188,6 +192,7 @@ private:
     friend class GridWidget;
     friend class TDrawCellEvent;
     void Flush();
+    void HandOverRest();
     void ShowRows(std::int32_t first, std::int32_t last);
     void PostRepaint();
     void MarkAll();
@@ -221,13 +226,23 @@ private:
     std::int64_t dirtyLeft_ = 1, dirtyTop_ = 1, dirtyRight_ = 0, dirtyBottom_ = 0;
     bool repaintPosted_ = false;
     // While a repaint runs: the row it draws, and the first row it has not
-    // yet handed to the widget in full.
+    // yet handed to the widget in full; the cells it draws, the first one
+    // not drawn at its handler's last pump, and the forms up modally when it
+    // began. A modal loop opened in its handler's pump takes the rest over,
+    // so that the whole picture is on the screen before that loop waits;
+    // the repaint then stops where it was.
     struct Progress {
         bool running = false;
         std::int32_t drawingRow = 0;
         std::int32_t unshownRow = 0;
+        TCellRange marked{};
+        std::int32_t nextRow = 0, nextColumn = 0;
+        std::size_t modalForms = 0;
+        bool handedOver = false;
     };
     Progress repaint_;
+    // The rest of a repaint handed over to a modal loop, still to be drawn.
+    std::optional<TCellRange> rest_;
 };
 
 // The repaint's loop: every marked cell that lies in the grid, row by row
@@ -239,7 +254,11 @@ void TDrawCellEvent::DrawRuns(TStringGrid& grid, const TCellRange& marked, DrawR
 {
     for (std::int32_t row = marked.Top; row <= marked.Bottom && row < grid.RowCount(); ++row) {
         grid.repaint_.drawingRow = row;
-        for (std::int32_t col = marked.Left; col <= marked.Right && col < grid.ColCount();)
+        for (std::int32_t col = row == marked.Top ? marked.FirstLeft : marked.Left;
+             col <= marked.Right && col < grid.ColCount();) {
             col += draw(row, col, std::min(marked.Right, grid.ColCount() - 1));
+            if (grid.repaint_.handedOver)
+                return;
+        }
     }
 }
