@@ -70,8 +70,7 @@ TEST_F(StartupTest, TheReleaseOfTheEscThatClosedTheStartUpReportOpensNoDialog)
     WriteDigitFile(digits + "x");
     application_->SetMessageBoxResponder([this](const MessageBoxRequest& request) {
         boxes_.push_back({request.text, request.caption, request.flags, Form1->Caption(), Form2 != nullptr});
-        QCoreApplication::postEvent(Form1->Widget(),
-                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(Form1->Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
         return IDOK;
     });
     int showings = 0;

@@ -91,7 +91,7 @@ struct ShortCase {
 
 std::ostream& operator<<(std::ostream& out, const ShortCase& c) { return out << c.name; }
 
-class ShortFitTest : public ShortMemoryTest, public testing::WithParamInterface<ShortCase> {};
+class ShortFitTest : public ShortMemoryTest, public testing::WithParamInterface<ShortCase> { };
 
 TEST_P(ShortFitTest, KeepsAPictureThereIsMemoryForAndSaysSo)
 {
@@ -131,23 +131,22 @@ TEST_P(ShortFitTest, KeepsAPictureThereIsMemoryForAndSaysSo)
 
 // The window starts at 908 x 606; the table at 2001 x 2001 holds up to
 // 2000 x 1999; the source hands out whole 2 MiB pages.
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ShortFitTest,
-    testing::Values(
-        // The width comes first, 2000 x 606, with memory for it; then 4 MB
-        // of canvas for the height fail. The table has room already.
-        ShortCase{"TheCanvasCannotGrow", {}, 2 * MiB, QSize(2000, 1999), QSize(2000, 606)},
-        // The table's 5.2 MB fail; the grid keeps within the table's 2000
-        // columns.
-        ShortCase{"TheTableCannotGrow", {}, 4 * MiB, QSize(2600, 1000), QSize(2000, 1000)},
-        // No canvas for 4000 x 1200; one no larger in either direction than
-        // the 1500 x 1500 there is: the window's height.
-        ShortCase{"TheWidthIsRefusedTheHeightFollows",
-                  {QSize(4000, 100), QSize(1500, 1500)},
-                  4 * MiB,
-                  QSize(4000, 1200),
-                  QSize(1500, 1200)}),
-    [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
+                         testing::Values(
+                             // The width comes first, 2000 x 606, with memory for it; then 4 MB
+                             // of canvas for the height fail. The table has room already.
+                             ShortCase{"TheCanvasCannotGrow", {}, 2 * MiB, QSize(2000, 1999), QSize(2000, 606)},
+                             // The table's 5.2 MB fail; the grid keeps within the table's 2000
+                             // columns.
+                             ShortCase{"TheTableCannotGrow", {}, 4 * MiB, QSize(2600, 1000), QSize(2000, 1000)},
+                             // No canvas for 4000 x 1200; one no larger in either direction than
+                             // the 1500 x 1500 there is: the window's height.
+                             ShortCase{"TheWidthIsRefusedTheHeightFollows",
+                                       {QSize(4000, 100), QSize(1500, 1500)},
+                                       4 * MiB,
+                                       QSize(4000, 1200),
+                                       QSize(1500, 1200)}),
+                         [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
 
 // "Okay" with a typed size memory is short for: the flow runs to its end (its
 // timers restored), the size is told once, not once per fit, and a picture

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/forms/StringGrid.h"
 
+#include "toolkit/base/Exceptions.h"
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/GridWidget.h"
-#include "toolkit/base/Exceptions.h"
 #include "toolkit/loop/EventLoop.h"
 
 #include <QCoreApplication>
@@ -26,8 +26,7 @@ std::vector<TStringGrid*>& Grids()
 TStringGrid::TStringGrid(TForm& owner, int width, int height, std::int32_t cols, std::int32_t rows)
     : owner_(owner), widget_(new GridWidget(*this, owner.Widget())), setWidth_(std::max(width, 0)),
       setHeight_(std::max(height, 0)), maxWidth_(std::numeric_limits<std::int32_t>::max()),
-      maxHeight_(std::numeric_limits<std::int32_t>::max()), colCount_(std::max(cols, 1)),
-      rowCount_(std::max(rows, 1))
+      maxHeight_(std::numeric_limits<std::int32_t>::max()), colCount_(std::max(cols, 1)), rowCount_(std::max(rows, 1))
 {
     owner_.AddLeftAligned(this);
     Grids().push_back(this);
@@ -145,7 +144,8 @@ void TStringGrid::TakeSize()
     refused_ = QSize(setWidth_, setHeight_);
     if (std::exchange(reportPosted_, true))
         return;
-    QMetaObject::invokeMethod(widget_, [this] { ReportRefusedSize(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        widget_, [this] { ReportRefusedSize(); }, Qt::QueuedConnection);
 }
 
 // The size refused last, unless it has been told already or taken since.
