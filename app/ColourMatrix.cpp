@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 void ColourMatrix::Release::operator()(ColourLetter* cells) const { std::free(cells); }
 
@@ -27,15 +28,19 @@ void ColourMatrix::Reserve(std::int32_t columns, std::int32_t lines)
 {
     const std::size_t newColumns = std::max(static_cast<std::size_t>(std::max(columns, 0)), columns_);
     const std::size_t newLines = std::max(static_cast<std::size_t>(std::max(lines, 0)), lines_);
-    inUse_ = static_cast<std::size_t>(std::max(columns, 0));
-    if (newColumns == columns_ && newLines == lines_)
-        return;
-    Cells cells = Allocate(newColumns, newLines);
-    for (std::size_t line = 0; line < lines_; ++line)
-        std::memcpy(cells.get() + line * newColumns, cells_.get() + line * columns_, columns_);
-    cells_ = std::move(cells);
-    columns_ = newColumns;
-    lines_ = newLines;
+    if (newColumns != columns_ || newLines != lines_) {
+        try {
+            Cells cells = Allocate(newColumns, newLines);
+            for (std::size_t line = 0; line < lines_; ++line)
+                std::memcpy(cells.get() + line * newColumns, cells_.get() + line * columns_, columns_);
+            cells_ = std::move(cells);
+            columns_ = newColumns;
+            lines_ = newLines;
+        } catch (const std::bad_alloc&) {
+            // The picture then keeps within the size the matrix has.
+        }
+    }
+    inUse_ = std::min(static_cast<std::size_t>(std::max(columns, 0)), columns_);
 }
 
 void ColourMatrix::Reset(std::int32_t columns, std::int32_t lines)

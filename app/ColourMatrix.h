@@ -48,7 +48,8 @@ public:
     std::int32_t Lines() const { return static_cast<std::int32_t>(lines_); }
 
     // Makes room for columns 0 to columns - 1 and lines 0 to lines - 1, the
-    // columns the passes use from now on.
+    // columns the passes use from now on. Where memory runs short it keeps
+    // its size: Columns() and Lines() tell what it holds.
     void Reserve(std::int32_t columns, std::int32_t lines);
 
     // All entries back to the zero character, at the first size (for tests

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/Program.h"
 #include "toolkit/Application.h"
+#include "toolkit/native/WindowSystem.h"
 
 #include <QApplication>
 
@@ -32,6 +33,15 @@ int main(int argc, char* argv[])
     // none of its own options (-qwindowgeometry and the like) apply.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication toolkit(toolkitArgc, argv);
+    // Qt would draw nothing there and its painter would fail at the first
+    // paint: say so at once, as nothing, a message box included, can show.
+    if (const int depth = native::UnpaintableScreenDepth()) {
+        std::fprintf(stderr,
+                     "quenbarrow: this screen has %d bits a pixel, too few to show the pictures; "
+                     "start it on a screen of 16 bits a pixel or more\n",
+                     depth);
+        return 1;
+    }
     TApplication application;
     StartProgram();
     Application->Run();

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "digits/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +27,25 @@ std::optional<int> TableNumber(int systemError)
     }
 }
 
+// Waits up to `bound` for a writer of the named pipe open at `fd` (its data
+// or its end); false when none came.
+bool AwaitWriter(int fd, std::chrono::milliseconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
 } // namespace
+
+std::chrono::milliseconds TextFile::WriterWait{5000};
 
 int IoErrorNumber(int systemError) { return TableNumber(systemError).value_or(systemError); }
 
@@ -41,12 +61,23 @@ TextFile::~TextFile() { CloseQuietly(); }
 int TextFile::Open(const char* name)
 {
     CloseQuietly();
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a named pipe would wait for a writer
+    // for good, with the program frozen on its loading caption.
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return IoErrorNumber(errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (S_ISFIFO(info.st_mode) && !AwaitWriter(fd, WriterWait))
+        error = ETIMEDOUT;
+    // The reads wait for the data, as on any file.
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
         ::close(fd);
         return IoErrorNumber(error);
     }

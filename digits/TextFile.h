@@ -7,6 +7,7 @@
 
 #include "toolkit/base/Exceptions.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,8 +30,13 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     // Opens `name` for reading only; returns 0, or the error number.
-    // A folder cannot be opened (5, access denied).
+    // A folder cannot be opened (5, access denied). A named pipe opens once
+    // a program writes to it, whether it came before or comes within
+    // WriterWait; one nobody writes to within that time cannot be opened.
     int Open(const char* name);
+
+    // How long Open waits for a named pipe's writer; tests shorten it.
+    static std::chrono::milliseconds WriterWait;
 
     // The bytes read ahead and not consumed yet, after reading the next block
     // when there are none; empty at the physical end of the file. Skip

@@ -203,12 +203,16 @@ void TForm1::ResizeForm()
         return;
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
+    // The passes write one column and two lines past the grid: the table
+    // makes room for them before the grid takes its size, which keeps within
+    // the table. Where memory runs short, the grid keeps a size there is
+    // memory for, and the user is told.
+    CellColours.Reserve(ClientWidth() + 1, ClientHeight() + 2);
+    StringGrid1.SetMaxSize(CellColours.Columns() - 1, CellColours.Lines() - 2);
     StringGrid1.SetHeight(ClientHeight());
     StringGrid1.SetWidth(ClientWidth());
     LineCount = StringGrid1.Height();
     PixelsPerLine = StringGrid1.Width();
-    // The passes write one column and two lines past the grid.
-    CellColours.Reserve(PixelsPerLine + 1, LineCount + 2);
     StringGrid1.SetColCount(PixelsPerLine);
     StringGrid1.SetRowCount(LineCount);
     RepaintBatch = (PixelsPerLine - 1) * (LineCount - 1);

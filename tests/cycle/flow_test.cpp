@@ -682,8 +682,9 @@ TEST_P(EscapeInAPassTest, InTheReversalsFirstPump)
     StartWithDigits(PiDigits);
     auto reverse = Form1->Timer2.OnTimer;
     Form1->Timer2.OnTimer = [reverse] {
-        QCoreApplication::postEvent(Form1->StringGrid1.Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape,
-                                                                                Qt::NoModifier));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(Form1->StringGrid1.Widget(),
+                                        new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
         reverse();
     };
     auto saved = std::make_shared<std::pair<bool, bool>>();

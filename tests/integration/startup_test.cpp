@@ -7,6 +7,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+
+#include <chrono>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +57,41 @@ TEST_F(StartupTest, LoadingCaptionAndActivationBeforeTheDialogExists)
     EXPECT_TRUE(Form1->Timer2.Enabled());
 }
 
+// ESC that closes the error report at start-up: the box got the press, and
+// the release comes to the main window once the dialog exists. It is the
+// tail of the box's key, not the user's ESC in the main window: no dialog
+// opens over a start that has not shown its first picture. A tap of ESC in
+// the main window then opens it.
+TEST_F(StartupTest, TheReleaseOfTheEscThatClosedTheStartUpReportOpensNoDialog)
+{
+    std::string digits;
+    while (digits.size() < 999)
+        digits += Pi20;
+    digits.resize(999);
+    WriteDigitFile(digits + "x");
+    application_->SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+        boxes_.push_back({request.text, request.caption, request.flags, Form1->Caption(), Form2 != nullptr});
+        QCoreApplication::postEvent(Form1->Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        return IDOK;
+    });
+    int showings = 0;
+    AnswerDialog([&](TForm2&) {
+        ++showings;
+        return 2; // Cancel
+    });
+    Start();
+    Application->ProcessMessages();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "'x' is not a valid integer value.");
+    EXPECT_EQ(showings, 0) << "the stray release opened the dialog";
+    EXPECT_TRUE(Form1->Timer1.Enabled()) << "the start goes on to its first picture";
+    Advance(100);
+    EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+
+    ReleaseKey(Qt::Key_Escape);
+    EXPECT_EQ(showings, 1);
+}
+
 TEST_F(StartupTest, MissingDigitFileIsReportedAndEndsTheProgram)
 {
     Start();
@@ -62,6 +104,22 @@ TEST_F(StartupTest, MissingDigitFileIsReportedAndEndsTheProgram)
     // No fit was made by the activation.
     EXPECT_EQ(PaintDelay, 10000);
     EXPECT_EQ(DigitStore[1], 0);
+}
+
+// A named pipe nobody writes to does not hold the start up for good: after
+// the wait for a writer (cut to nothing here) it is reported as a file that
+// cannot be opened.
+TEST_F(StartupTest, ANamedPipeNobodyWritesToIsReportedAndEndsTheProgram)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder_->filePath("QUENBARROW.DIG")).constData(), 0600), 0);
+    const std::chrono::milliseconds wait = std::exchange(TextFile::WriterWait, std::chrono::milliseconds(0));
+    Start();
+    TextFile::WriterWait = wait;
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Required file QUENBARROW.DIG not found");
+    EXPECT_EQ(boxes_[0].caption, "File error");
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(DigitFile.IsOpen());
 }
 
 TEST_F(StartupTest, TerminateBeforeRunEndsRunAtOnce)

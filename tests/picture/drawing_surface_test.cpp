@@ -392,7 +392,8 @@ TEST_F(DrawingSurfaceTest, TheConfigurationDialogRunsNestedInTheDrawHandlersPump
     WatchDrawing();
     beforeEachDraw_ = [this] {
         if (drawCalls_ == 1)
-            QCoreApplication::postEvent(Form1->Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(Form1->Widget(), new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
     };
     std::int32_t dialogAtCall = -1;
     bool dialogInside = false;

@@ -102,6 +102,10 @@ bool ProgramHarness::CanvasWhite(int x, int y) const
 
 void ReleaseKeyIn(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    // Pressed first, as a user does: a release counts only in the window
+    // that got the key's press.
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+    QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
     QCoreApplication::sendEvent(target, &release);
 }

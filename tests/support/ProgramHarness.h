@@ -50,7 +50,7 @@ public:
 
     // Makes the main window's client area `width` x `height`.
     void ResizeClient(int width, int height);
-    // Sends a key release to the main window's focused widget.
+    // Sends a key's press and release to the main window's focused widget.
     void ReleaseKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Double-clicks the picture.
     void DoubleClick();
@@ -78,7 +78,7 @@ protected:
 // Digits as the file holds them: one character per digit.
 std::string DigitText(const std::vector<int>& digits);
 
-// The user's hand: a key released in `target`, a double-click at `point` of
+// The user's hand: a key pressed and released in `target`, a double-click at `point` of
 // `widget`.
 void ReleaseKeyIn(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void DoubleClickAt(QWidget* widget, QPoint point);

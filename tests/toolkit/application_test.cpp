@@ -142,10 +142,15 @@ TEST_F(ApplicationTest, KeyReleasesAndDoubleClicksReachTheForm)
     ProbeForm form;
     form.SetVisible(true);
     form.events.clear();
-    QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::ShiftModifier);
-    QCoreApplication::sendEvent(form.Widget(), &escape);
+    // Each key pressed, then let go of, as a user does.
+    QKeyEvent escapeDown(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(form.Widget(), &escapeDown);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), true);
     QCoreApplication::sendEvent(form.Widget(), &repeated);
+    QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(form.Widget(), &escape);
+    QKeyEvent letterDown(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.Widget(), &letterDown);
     QKeyEvent letter(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(form.Widget(), &letter);
     QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The key-release filter's decisions: an X server may repeat a held key as a
 // release and a press with one timestamp, and then only a release that no
-// such press follows is the user letting go of the key.
+// such press follows is the user letting go of the key; and a release counts
+// only in the window that got the key's press.
 
 #include "toolkit/forms/KeyReleaseFilter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -16,16 +18,16 @@
 namespace {
 
 // Notes the presses that reach it, as the windows do.
-class PressWatcher final : public QObject {
+class PressWatcher final : public QWidget {
 public:
-    explicit PressWatcher(KeyReleaseFilter& filter) : filter_(filter) {}
+    explicit PressWatcher(KeyReleaseFilter& filter, QWidget* parent = nullptr) : QWidget(parent), filter_(filter) {}
 
 protected:
     bool event(QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
-            return QObject::event(event);
-        filter_.NotePress(*static_cast<QKeyEvent*>(event));
+            return QWidget::event(event);
+        filter_.NotePress(*this, *static_cast<QKeyEvent*>(event));
         return true;
     }
 
@@ -94,13 +96,56 @@ TEST(KeyReleaseFilter, OnTheDisplayAReleaseIsDecidedBeforeAnythingQueuedBehindIt
 {
     KeyReleaseFilter& filter = KeyReleaseFilter::ForDisplay();
     QObject receiver;
+    QWidget window;
     bool queuedRan = false;
-    filter.NotePress(*Key(QEvent::KeyPress, Qt::Key_Escape, 100));
+    filter.NotePress(window, *Key(QEvent::KeyPress, Qt::Key_Escape, 100));
     QMetaObject::invokeMethod(&receiver, [&] { queuedRan = true; }, Qt::QueuedConnection);
     EXPECT_TRUE(filter.IsPhysicalRelease(*Key(QEvent::KeyRelease, Qt::Key_Escape, 100)));
     EXPECT_FALSE(queuedRan);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(queuedRan);
+}
+
+// The release of a key pressed in another window (a message box the press
+// closed, the dialog, another program) is not the user's key in this one;
+// one pressed here, on the window or on a widget inside it, is.
+TEST(KeyReleaseFilter, AReleaseCountsOnlyInTheWindowThatGotThePress)
+{
+    enum class Pressed { Here, OnAWidgetHere, InAnotherWindow, Nowhere, HereThenInAnotherWindow };
+    struct Case {
+        const char* what;
+        Pressed pressed;
+        bool released;
+    };
+    const Case cases[] = {
+        {"pressed in this window", Pressed::Here, true},
+        {"pressed on a widget of this window", Pressed::OnAWidgetHere, true},
+        {"pressed in another window", Pressed::InAnotherWindow, false},
+        {"never pressed in a window of the program", Pressed::Nowhere, false},
+        {"pressed here, then again in another window", Pressed::HereThenInAnotherWindow, false},
+    };
+    for (const bool repeatsComeAsPairs : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (repeatsComeAsPairs ? ", repeats as pairs" : ""));
+            KeyReleaseFilter filter(repeatsComeAsPairs);
+            PressWatcher window(filter), other(filter);
+            PressWatcher* const inside = new PressWatcher(filter, &window);
+            const auto press = Key(QEvent::KeyPress, Qt::Key_Escape, 100);
+            switch (c.pressed) {
+            case Pressed::Here: filter.NotePress(window, *press); break;
+            case Pressed::OnAWidgetHere: filter.NotePress(*inside, *press); break;
+            case Pressed::InAnotherWindow: filter.NotePress(other, *press); break;
+            case Pressed::Nowhere: break;
+            case Pressed::HereThenInAnotherWindow:
+                filter.NotePress(window, *press);
+                filter.NotePress(other, *press);
+                break;
+            }
+            const auto key = filter.ReleasedKey(window, *Key(QEvent::KeyRelease, Qt::Key_Escape, 150));
+            EXPECT_EQ(key.has_value(), c.released);
+            // The key is up: its next release here, without a press, is nobody's.
+            EXPECT_FALSE(filter.ReleasedKey(window, *Key(QEvent::KeyRelease, Qt::Key_Escape, 300)));
+        }
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -419,6 +423,62 @@ TEST_F(LoaderTest, FolderNamedLikeTheFileCannotBeOpened)
     const int descriptors = OpenDescriptorCount();
     // Non-zero: start-up reports the missing file.
     EXPECT_NE(OpenDigitFile(), 0);
+    EXPECT_FALSE(DigitFile.IsOpen());
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(StoreDifference({0}), "");
+}
+
+// Digits fed through a named pipe by another program load as from a file,
+// whether the writer opened the pipe before the program or just after it.
+TEST_F(LoaderTest, ANamedPipeLoadsWhetherItsWriterCameBeforeOrAfterTheOpen)
+{
+    for (const bool writerFirst : {true, false}) {
+        SCOPED_TRACE(writerFirst ? "the writer came first" : "the writer came after the open");
+        RestoreStartValues();
+        std::remove(DigitFileName);
+        ASSERT_EQ(::mkfifo(DigitFileName, 0600), 0);
+        int held = -1;
+        std::thread writer;
+        if (writerFirst) {
+            // Open for both ways, a pipe's open waits for nobody: the digits
+            // are in the pipe before the program opens it.
+            held = ::open(DigitFileName, O_RDWR);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::write(held, Pi20.data(), Pi20.size()), static_cast<ssize_t>(Pi20.size()));
+        } else {
+            writer = std::thread([] {
+                // A pipe without a reader refuses a writer that does not
+                // wait: this opens only once the program has opened it.
+                int fd;
+                while ((fd = ::open(DigitFileName, O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO)
+                    std::this_thread::yield();
+                if (fd >= 0) {
+                    [[maybe_unused]] const ssize_t written = ::write(fd, Pi20.data(), Pi20.size());
+                    ::close(fd);
+                }
+            });
+        }
+        const int code = OpenDigitFile();
+        if (held >= 0)
+            ::close(held);
+        if (writer.joinable())
+            writer.join();
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(Read().kind, Outcome::Loaded);
+        EXPECT_EQ(StoreDifference(FoldedDigits(Pi20).values), "");
+        EXPECT_FALSE(DigitFile.IsOpen());
+    }
+}
+
+// A named pipe nobody writes to is refused like a file that cannot be
+// opened, after the wait for its writer, here cut to nothing.
+TEST_F(LoaderTest, ANamedPipeNobodyWritesToCannotBeOpened)
+{
+    ASSERT_EQ(::mkfifo(DigitFileName, 0600), 0);
+    const std::chrono::milliseconds wait = std::exchange(TextFile::WriterWait, std::chrono::milliseconds(0));
+    const int descriptors = OpenDescriptorCount();
+    EXPECT_NE(OpenDigitFile(), 0);
+    TextFile::WriterWait = wait;
     EXPECT_FALSE(DigitFile.IsOpen());
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
     EXPECT_EQ(StoreDifference({0}), "");

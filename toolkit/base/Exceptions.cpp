@@ -19,4 +19,9 @@ std::string InOutErrorMessage(int errorCode)
 
 } // namespace
 
+EOutOfMemory::EOutOfMemory(int width, int height)
+    : Exception("Not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) + " picture")
+{
+}
+
 EInOutError::EInOutError(int errorCode) : Exception(InOutErrorMessage(errorCode)), errorCode_(errorCode) { }

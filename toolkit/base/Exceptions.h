@@ -26,6 +26,13 @@ public:
     using Exception::Exception;
 };
 
+// Memory ran short for a picture of `width` x `height` pixels; told in
+// those words, as a user would understand it.
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory(int width, int height);
+};
+
 // An input/output error and its error number.
 class EInOutError : public Exception {
 public:

@@ -11,12 +11,18 @@
 #include <new>
 #include <sys/mman.h>
 
-// At least `bytes`, uninitialised; free it with std::free.
+// Where the memory comes from: std::aligned_alloc, or in a test a source
+// that runs short at a size of its choosing.
+inline void* (*HugePageSource)(std::size_t alignment, std::size_t bytes)
+    = [](std::size_t alignment, std::size_t bytes) { return std::aligned_alloc(alignment, bytes); };
+
+// At least `bytes`, uninitialised; free it with std::free. Throws
+// std::bad_alloc when the memory is not there.
 inline void* AllocateOnHugePages(std::size_t bytes)
 {
     constexpr std::size_t HugePage = std::size_t{2} << 20;
     const std::size_t rounded = std::max((bytes + HugePage - 1) / HugePage * HugePage, HugePage);
-    void* memory = std::aligned_alloc(HugePage, rounded);
+    void* memory = HugePageSource(HugePage, rounded);
     if (!memory)
         throw std::bad_alloc();
     ::madvise(memory, rounded, MADV_HUGEPAGE);

@@ -4,6 +4,7 @@
 // Every form there is, the forms up modally (innermost last), and the main
 // form: the first one the application adopts.
 
+#include <cstddef>
 #include <vector>
 
 class TForm;
@@ -21,6 +22,8 @@ public:
     static void PopModal(TForm* form);
     // The form that is up modally and above every other one, if any.
     static TForm* InnermostModal() { return modal_.empty() ? nullptr : modal_.back(); }
+    // How many forms are up modally, one inside the other.
+    static std::size_t ModalCount() { return modal_.size(); }
 
 private:
     static inline std::vector<TForm*> all_;

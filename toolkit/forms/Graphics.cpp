@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,14 +15,20 @@
 
 namespace {
 
-// An image on huge pages: a screen-sized canvas is some 8 MB.
+// An image on huge pages: a screen-sized canvas is some 8 MB. Throws
+// std::bad_alloc when the memory is not there.
 QImage HugePageImage(int width, int height)
 {
     const auto bytesPerLine = (static_cast<std::size_t>(width) + 3) / 4 * 4;
     void* pixels = AllocateOnHugePages(bytesPerLine * static_cast<std::size_t>(height));
-    return QImage(
+    QImage image(
         static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine), QImage::Format_Indexed8,
         [](void* data) { std::free(data); }, pixels);
+    if (image.isNull()) {
+        std::free(pixels);
+        throw std::bad_alloc();
+    }
+    return image;
 }
 
 // One line of the two-colour canvas in 32-bit pixels: index 0 gives `first`,

@@ -35,6 +35,7 @@ public:
         const auto y = static_cast<std::size_t>(static_cast<std::uint32_t>(rect.Top));
         if (rect.Right - rect.Left == 1 && rect.Bottom - rect.Top == 1 && x < width_ && y < height_) {
             bits_[y * stride_ + x] = brush_;
+            fillEnd_ = y * stride_ + x + 1;
             return;
         }
         FillArea(rect);
@@ -56,6 +57,7 @@ public:
         Pixel* const line = bits_ + row * stride_ + first;
         for (std::size_t i = 0; i < pixels; ++i)
             line[i] = choose(i) ? yes : no;
+        fillEnd_ = row * stride_ + first + pixels;
     }
 
     const QImage& Image() const { return image_; }
@@ -68,7 +70,8 @@ private:
     // The grid sizes its canvas and fills what lies outside its cells.
     friend class TStringGrid;
     // Any size; the old content is kept where the two overlap, the rest is
-    // black.
+    // black. Throws std::bad_alloc, the canvas as it was, when the memory is
+    // not there.
     void Resize(int width, int height);
     // By value: a 1 x 1 cell's rectangle stays in registers.
     void FillArea(TRect rect);
@@ -90,6 +93,10 @@ private:
 
     QImage image_;
     Pixel* bits_ = nullptr;
+    // Where the last fill of cells ended, as the index past its last pixel
+    // (0: no fill since the grid last looked). A draw handler pumps right
+    // after a fill, so at a pump the grid reads how far its repaint has got.
+    std::size_t fillEnd_ = 0;
     // Wider than the pixels, for the same reason: the compiler keeps them in
     // registers across a row of cells.
     std::size_t width_ = 0, height_ = 0, stride_ = 0;

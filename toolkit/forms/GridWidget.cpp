@@ -31,6 +31,10 @@ bool GridWidget::event(QEvent* event)
 void GridWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Qt could not start painting (no memory for the backing store, or a
+    // screen it cannot paint on): the canvas is copied at the next paint.
+    if (!painter.isActive())
+        return;
     // In device pixels: the widget lies at the window's origin, so one unit
     // is one pixel of the window at any scale.
     const qreal ratio = devicePixelRatioF();
@@ -56,7 +60,8 @@ void GridWidget::paintEvent(QPaintEvent* event)
 // twice in 32 bits.
 void GridWidget::PaintCells(QPainter& painter, const QRect& cells, const QRect& asked)
 {
-    const TCanvas& canvas = grid_.Canvas();
+    // The canvas as it stands: a size set since is taken outside the paint.
+    const TCanvas& canvas = grid_.canvas_;
     QPaintDevice* device = painter.paintEngine()->paintDevice();
     const QTransform toDevice = painter.deviceTransform();
     if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxTranslate
@@ -83,7 +88,7 @@ void GridWidget::PaintCells(QPainter& painter, const QRect& cells, const QRect& 
 
 void GridWidget::keyPressEvent(QKeyEvent* event)
 {
-    KeyReleaseFilter::ForDisplay().NotePress(*event);
+    KeyReleaseFilter::ForDisplay().NotePress(*this, *event);
     QWidget::keyPressEvent(event);
 }
 

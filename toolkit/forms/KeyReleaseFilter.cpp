@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -36,9 +37,9 @@ KeyReleaseFilter& KeyReleaseFilter::ForDisplay()
     return filter;
 }
 
-void KeyReleaseFilter::NotePress(const QKeyEvent& press)
+void KeyReleaseFilter::NotePress(const QWidget& widget, const QKeyEvent& press)
 {
-    keysDown_.insert(press.key());
+    keysDown_[press.key()] = widget.window();
     for (RepeatWait* wait : waits_)
         if (wait->key == press.key() && wait->timestamp == press.timestamp()) {
             wait->repeated = true;
@@ -61,9 +62,18 @@ bool KeyReleaseFilter::IsPhysicalRelease(const QKeyEvent& release)
     return !wait.repeated;
 }
 
-std::optional<std::uint16_t> KeyReleaseFilter::ReleasedKey(const QObject& window, const QKeyEvent& release)
+std::optional<std::uint16_t> KeyReleaseFilter::ReleasedKey(const QWidget& widget, const QKeyEvent& release)
 {
-    const QPointer<const QObject> alive(&window);
+    if (!release.isAutoRepeat()) {
+        const auto down = keysDown_.find(release.key());
+        if (down == keysDown_.end() || down->second != widget.window()) {
+            // The tail of a key that belonged elsewhere: it is up now.
+            if (down != keysDown_.end())
+                keysDown_.erase(down);
+            return std::nullopt;
+        }
+    }
+    const QPointer<const QWidget> alive(&widget);
     if (!IsPhysicalRelease(release) || !alive)
         return std::nullopt;
     return VirtualKey(release.key());

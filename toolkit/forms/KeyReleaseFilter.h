@@ -10,14 +10,19 @@
 // and offscreen, every release Qt does not flag is the user's, and it is
 // handled at once. Only where the server refuses are the pairs told apart by
 // waiting, briefly and bounded, for the press of a pair.
+//
+// A release counts only in the window that got the key's press: the release
+// of a key pressed over a message box, which the press closed, or in another
+// program, reaches whichever window has the focus next, and is not that
+// window's key.
 
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QKeyEvent;
-class QObject;
+class QWidget;
 
 class KeyReleaseFilter {
 public:
@@ -28,18 +33,20 @@ public:
     // Qt leaves unflagged.
     explicit KeyReleaseFilter(bool repeatsComeAsPairs) : repeatsComeAsPairs_(repeatsComeAsPairs) { }
 
-    // The windows note every key press they get.
-    void NotePress(const QKeyEvent& press);
+    // The windows note every key press their widgets get.
+    void NotePress(const QWidget& widget, const QKeyEvent& press);
     bool IsPhysicalRelease(const QKeyEvent& release);
-    // The virtual-key code of a key the user let go of in `window`; none for
-    // a held key's repeat, or when the window went away while the release
-    // was told apart.
-    std::optional<std::uint16_t> ReleasedKey(const QObject& window, const QKeyEvent& release);
+    // The virtual-key code of a key the user let go of in `widget`'s window;
+    // none for a held key's repeat, for a key whose press that window did
+    // not get, or when the widget went away while the release was told
+    // apart.
+    std::optional<std::uint16_t> ReleasedKey(const QWidget& widget, const QKeyEvent& release);
 
 private:
     struct RepeatWait;
 
     bool repeatsComeAsPairs_;
-    std::set<int> keysDown_;
+    // The keys down, each with the window that got its press.
+    std::map<int, const QWidget*> keysDown_;
     std::vector<RepeatWait*> waits_;
 };

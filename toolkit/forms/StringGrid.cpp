@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/forms/StringGrid.h"
 
+#include "toolkit/base/Exceptions.h"
+#include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/GridWidget.h"
 #include "toolkit/loop/EventLoop.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <utility>
 
 namespace {
@@ -20,11 +24,11 @@ std::vector<TStringGrid*>& Grids()
 } // namespace
 
 TStringGrid::TStringGrid(TForm& owner, int width, int height, std::int32_t cols, std::int32_t rows)
-    : owner_(owner), widget_(new GridWidget(*this, owner.Widget())), width_(width), height_(height),
-      colCount_(std::max(cols, 1)), rowCount_(std::max(rows, 1))
+    : owner_(owner), widget_(new GridWidget(*this, owner.Widget())), setWidth_(std::max(width, 0)),
+      setHeight_(std::max(height, 0)), maxWidth_(std::numeric_limits<std::int32_t>::max()),
+      maxHeight_(std::numeric_limits<std::int32_t>::max()), colCount_(std::max(cols, 1)), rowCount_(std::max(rows, 1))
 {
     owner_.AddLeftAligned(this);
-    Resized();
     Grids().push_back(this);
 }
 
@@ -42,14 +46,44 @@ void TStringGrid::FlushAll()
 
 void TStringGrid::Flush()
 {
-    if (repaint_.running && repaint_.drawingRow >= repaint_.unshownRow) {
-        // The row being drawn may be drawn only in part: it is shown again
-        // with the next rows.
-        ShowRows(repaint_.unshownRow, repaint_.drawingRow);
-        repaint_.unshownRow = repaint_.drawingRow;
+    if (repaint_.running) {
+        // At the draw handler's pump: its last fill ends where the repaint
+        // has got to.
+        if (canvas_.fillEnd_ != 0) {
+            repaint_.nextRow = static_cast<std::int32_t>(canvas_.fillEnd_ / canvas_.stride_);
+            repaint_.nextColumn = static_cast<std::int32_t>(canvas_.fillEnd_ % canvas_.stride_);
+            canvas_.fillEnd_ = 0;
+        }
+        if (repaint_.drawingRow >= repaint_.unshownRow) {
+            // The row being drawn may be drawn only in part: it is shown
+            // again with the next rows.
+            ShowRows(repaint_.unshownRow, repaint_.drawingRow);
+            repaint_.unshownRow = repaint_.drawingRow;
+        }
+        if (!repaint_.handedOver && FormRegistry::ModalCount() > repaint_.modalForms)
+            HandOverRest();
     }
-    if (dirtyLeft_ <= dirtyRight_ && !repaintPosted_)
+    if ((rest_ || dirtyLeft_ <= dirtyRight_) && !repaintPosted_)
         PostRepaint();
+}
+
+// A modal loop has opened in the draw handler's pump: a repaint in that loop
+// draws the cells the running one has not, in its order, and the running one
+// stops when the pump returns.
+void TStringGrid::HandOverRest()
+{
+    repaint_.handedOver = true;
+    TCellRange rest = repaint_.marked;
+    rest.Top = repaint_.nextRow;
+    rest.FirstLeft = repaint_.nextColumn;
+    if (rest.Top > repaint_.marked.Top && rest.FirstLeft < rest.Left)
+        rest.FirstLeft = rest.Left; // the last fill ended a row wider than the marks
+    if (rest.FirstLeft > rest.Right) {
+        ++rest.Top;
+        rest.FirstLeft = rest.Left;
+    }
+    if (rest.Top <= rest.Bottom)
+        rest_ = rest;
 }
 
 // Asks the widget to copy rows `first` to `last` of the canvas to the screen.
@@ -61,30 +95,67 @@ void TStringGrid::ShowRows(std::int32_t first, std::int32_t last)
     widget_->update(QRectF(rows.topLeft() / ratio, rows.size() / ratio).toAlignedRect());
 }
 
-void TStringGrid::Resized() { canvasStale_ = true; }
-
-void TStringGrid::ResizeCanvas()
-{
-    canvasStale_ = false;
-    canvas_.Resize(width_, height_);
-}
-
 void TStringGrid::SetWidth(std::int32_t width)
 {
-    width = std::max(width, 0);
-    if (width == width_)
-        return;
-    width_ = width;
-    Resized();
+    setWidth_ = std::max(width, 0);
+    SizeSet();
 }
 
 void TStringGrid::SetHeight(std::int32_t height)
 {
-    height = std::max(height, 0);
-    if (height == height_)
+    setHeight_ = std::max(height, 0);
+    SizeSet();
+}
+
+void TStringGrid::SetMaxSize(std::int32_t width, std::int32_t height)
+{
+    maxWidth_ = std::max(width, 0);
+    maxHeight_ = std::max(height, 0);
+    SizeSet();
+}
+
+// A size the grid does not have is tried again at the next read, also one
+// that memory was short for the last time.
+void TStringGrid::SizeSet() { sizeSet_ = setWidth_ != width_ || setHeight_ != height_; }
+
+// The size set, within the largest, with its canvas: where memory is short,
+// no larger in either direction than the canvas already is, or else the size
+// the grid has. A size set that is not taken is told the user once the
+// handler that set it has returned.
+void TStringGrid::TakeSize()
+{
+    sizeSet_ = false;
+    const std::int32_t width = std::min(setWidth_, maxWidth_), height = std::min(setHeight_, maxHeight_);
+    for (const QSize size : {QSize(width, height), QSize(std::min(width, width_), std::min(height, height_))}) {
+        if (size == QSize(width_, height_))
+            break;
+        try {
+            canvas_.Resize(size.width(), size.height());
+            width_ = size.width();
+            height_ = size.height();
+            break;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (width_ == setWidth_ && height_ == setHeight_) {
+        refused_ = reported_ = QSize();
         return;
-    height_ = height;
-    Resized();
+    }
+    refused_ = QSize(setWidth_, setHeight_);
+    if (std::exchange(reportPosted_, true))
+        return;
+    QMetaObject::invokeMethod(
+        widget_, [this] { ReportRefusedSize(); }, Qt::QueuedConnection);
+}
+
+// The size refused last, unless it has been told already or taken since.
+void TStringGrid::ReportRefusedSize()
+{
+    reportPosted_ = false;
+    if (!refused_.isValid() || refused_ == reported_)
+        return;
+    reported_ = refused_;
+    EventLoop::Current().Report(EOutOfMemory(refused_.width(), refused_.height()));
 }
 
 void TStringGrid::AlignToClient(int left, int top, int clientHeight)
@@ -151,15 +222,25 @@ void TStringGrid::Repaint()
 {
     repaintPosted_ = false;
     // A hidden grid keeps its marks until it is shown.
-    if (!Visible() || dirtyLeft_ > dirtyRight_)
+    if (!Visible() || (!rest_ && dirtyLeft_ > dirtyRight_))
         return;
-    const TCellRange marked{static_cast<std::int32_t>(dirtyLeft_), static_cast<std::int32_t>(dirtyTop_),
-                            static_cast<std::int32_t>(dirtyRight_), static_cast<std::int32_t>(dirtyBottom_)};
-    dirtyLeft_ = 1;
-    dirtyRight_ = 0;
+    // The rest of a repaint a modal loop took over comes first; the marks
+    // then have a repaint of their own.
+    TCellRange marked;
+    if (rest_) {
+        marked = *std::exchange(rest_, std::nullopt);
+    } else {
+        marked = TCellRange{static_cast<std::int32_t>(dirtyLeft_), static_cast<std::int32_t>(dirtyTop_),
+                            static_cast<std::int32_t>(dirtyRight_), static_cast<std::int32_t>(dirtyBottom_),
+                            static_cast<std::int32_t>(dirtyLeft_)};
+        dirtyLeft_ = 1;
+        dirtyRight_ = 0;
+    }
     // A repaint may run nested in another one's pump; the outer one goes on
     // where it was.
-    const Progress outer = std::exchange(repaint_, Progress{true, marked.Top, 0});
+    const Progress outer = std::exchange(
+        repaint_, Progress{true, marked.Top, 0, marked, marked.Top, marked.FirstLeft, FormRegistry::ModalCount()});
+    canvas_.fillEnd_ = 0;
     // A copy: a handler running nested in the draw handler's pump may set
     // another one.
     if (const TDrawCellEvent draw = OnDrawCell)
@@ -173,6 +254,8 @@ void TStringGrid::Repaint()
         canvas.FillArea(TRect{0, rowCount_, width_, height_});
     // Every row from the first one a pump has not shown in full.
     ShowRows(repaint_.unshownRow, height_ - 1);
+    // The outer repaint's last fill is the one its pump noted.
+    canvas_.fillEnd_ = 0;
     repaint_ = outer;
 }
 

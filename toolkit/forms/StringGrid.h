@@ -14,21 +14,29 @@
 // into the grid's canvas, an off-screen image. The rows drawn so far reach
 // the screen at every pump and the rest at the end; paintEvent only copies
 // the canvas to the screen.
+// A size set is taken, its canvas allocated, when the grid's size or canvas
+// is next read: a fit sets the width and the height and reads them back, and
+// allocates once; paintEvent never allocates. Where memory runs short the
+// grid keeps a size it has a canvas for, and the user is told.
 
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/Graphics.h"
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class GridWidget;
 class QWidget;
 class TStringGrid;
 
-// The marked cells, inclusive.
+// The marked cells, inclusive; the top row from FirstLeft on (Left, or
+// further right for the rest of a repaint that another one began).
 struct TCellRange {
     std::int32_t Left, Top, Right, Bottom;
+    std::int32_t FirstLeft;
 };
 
 // The grid's draw handler, in one of three shapes, all run by one loop over
@@ -101,10 +109,23 @@ public:
     TStringGrid(TForm& owner, int width, int height, std::int32_t cols, std::int32_t rows);
     ~TStringGrid() override;
 
-    std::int32_t Width() const { return width_; }
-    std::int32_t Height() const { return height_; }
+    // The size the grid has: the size set, once its canvas is allocated.
+    std::int32_t Width()
+    {
+        TakeSetSize();
+        return width_;
+    }
+    std::int32_t Height()
+    {
+        TakeSetSize();
+        return height_;
+    }
     void SetWidth(std::int32_t width);
     void SetHeight(std::int32_t height);
+    // The largest size the grid may take: the most the program has memory
+    // for beside the grid. A size set beyond it is refused as short of
+    // memory.
+    void SetMaxSize(std::int32_t width, std::int32_t height);
 
     std::int32_t ColCount() const { return colCount_; }
     std::int32_t RowCount() const { return rowCount_; }
@@ -139,12 +160,10 @@ public:
         }
     }
 
-    // The canvas at the grid's size: a fit that sets both the width and the
-    // height makes it once, when it is next used.
+    // The canvas, at the grid's size.
     TCanvas& Canvas()
     {
-        if (canvasStale_)
-            ResizeCanvas();
+        TakeSetSize();
         return canvas_;
     }
 
@@ -164,26 +183,41 @@ public:
 
     QWidget* Widget() const;
     void AlignToClient(int left, int top, int clientHeight) override;
-    // The cells' place in the owner's window, in device pixels.
+    // The cells' place in the owner's window, in device pixels, at the size
+    // the grid has taken.
     QRect DeviceRect() const { return QRect(left_, top_, width_, height_); }
 
 private:
     friend class GridWidget;
     friend class TDrawCellEvent;
     void Flush();
+    void HandOverRest();
     void ShowRows(std::int32_t first, std::int32_t last);
     void PostRepaint();
     void MarkAll();
-    void ResizeCanvas();
-    void Resized();
+    void TakeSetSize()
+    {
+        if (sizeSet_)
+            TakeSize();
+    }
+    void TakeSize();
+    void SizeSet();
+    void ReportRefusedSize();
     void KeyUp(std::uint16_t key);
 
     TForm& owner_;
     GridWidget* widget_;
     TCanvas canvas_;
-    bool canvasStale_ = false;
     std::int32_t left_ = 0, top_ = 0;
-    std::int32_t width_, height_;
+    // The size the grid has, its canvas's; the size last set, and whether it
+    // is still to be taken; the most it may take.
+    std::int32_t width_ = 0, height_ = 0;
+    std::int32_t setWidth_, setHeight_;
+    bool sizeSet_ = true;
+    std::int32_t maxWidth_, maxHeight_;
+    // A size set that memory was short for, and the one last told the user.
+    QSize refused_, reported_;
+    bool reportPosted_ = false;
     std::int32_t colCount_, rowCount_;
     // The marked cells, inclusive; empty while left > right. 64-bit, so that
     // the passes' stores to them cannot alias their own 32-bit variables
@@ -191,13 +225,23 @@ private:
     std::int64_t dirtyLeft_ = 1, dirtyTop_ = 1, dirtyRight_ = 0, dirtyBottom_ = 0;
     bool repaintPosted_ = false;
     // While a repaint runs: the row it draws, and the first row it has not
-    // yet handed to the widget in full.
+    // yet handed to the widget in full; the cells it draws, the first one
+    // not drawn at its handler's last pump, and the forms up modally when it
+    // began. A modal loop opened in its handler's pump takes the rest over,
+    // so that the whole picture is on the screen before that loop waits;
+    // the repaint then stops where it was.
     struct Progress {
         bool running = false;
         std::int32_t drawingRow = 0;
         std::int32_t unshownRow = 0;
+        TCellRange marked{};
+        std::int32_t nextRow = 0, nextColumn = 0;
+        std::size_t modalForms = 0;
+        bool handedOver = false;
     };
     Progress repaint_;
+    // The rest of a repaint handed over to a modal loop, still to be drawn.
+    std::optional<TCellRange> rest_;
 };
 
 // The repaint's loop: every marked cell that lies in the grid, row by row
@@ -209,7 +253,11 @@ void TDrawCellEvent::DrawRuns(TStringGrid& grid, const TCellRange& marked, DrawR
 {
     for (std::int32_t row = marked.Top; row <= marked.Bottom && row < grid.RowCount(); ++row) {
         grid.repaint_.drawingRow = row;
-        for (std::int32_t col = marked.Left; col <= marked.Right && col < grid.ColCount();)
+        for (std::int32_t col = row == marked.Top ? marked.FirstLeft : marked.Left;
+             col <= marked.Right && col < grid.ColCount();) {
             col += draw(row, col, std::min(marked.Right, grid.ColCount() - 1));
+            if (grid.repaint_.handedOver)
+                return;
+        }
     }
 }

@@ -42,13 +42,17 @@ void EventLoop::Dispatch(const std::function<void()>& handler)
     try {
         handler();
     } catch (const Exception& error) {
-        if (errorSink_)
-            errorSink_(error);
+        Report(error);
     } catch (const std::exception& error) {
         // Reported like our own errors.
-        if (errorSink_)
-            errorSink_(Exception(error.what()));
+        Report(Exception(error.what()));
     }
+}
+
+void EventLoop::Report(const Exception& error)
+{
+    if (errorSink_)
+        errorSink_(error);
 }
 
 void EventLoop::RunIdleHooks()

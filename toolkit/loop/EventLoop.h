@@ -29,6 +29,9 @@ public:
     // loop.
     void Dispatch(const std::function<void()>& handler);
     void SetErrorSink(std::function<void(const Exception&)> sink) { errorSink_ = std::move(sink); }
+    // Reports an error that ends no handler (the handler goes on with what it
+    // has) as one that leaves a handler is reported.
+    void Report(const Exception& error);
 
     // Called, in the order added, by every pump and before the loop waits.
     void AddIdleHook(std::function<void()> hook) { idleHooks_.push_back(std::move(hook)); }

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 
 namespace native {
@@ -12,6 +13,9 @@ namespace native {
 namespace {
 
 constexpr int AnswerBoundMs = 1500;
+
+// Qt paints on 15-, 16-, 24-, 30- and 32-bit screens.
+constexpr int FewestPaintableBits = 15;
 
 } // namespace
 
@@ -28,6 +32,14 @@ void AwaitAnswer(const std::function<bool()>& answered)
         if (!answered())
             QThread::msleep(1);
     }
+}
+
+int UnpaintableScreenDepth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->depth() >= FewestPaintableBits)
+        return 0;
+    return screen->depth();
 }
 
 } // namespace native

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// A new size that memory is short for: what the size needs (the colour
+// table's growth, the grid's canvas) is allocated in the fit, from a source
+// that runs short at a size the test chooses. The user is told in plain
+// words, once; the window keeps a picture that fits what could be allocated,
+// and the display cycle goes on.
+
+#include "tests/picture/PictureFixture.h"
+
+#include "toolkit/base/HugePages.h"
+
+#include <QSize>
+
+#include <cstddef>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Allocations of more than this many bytes fail; no limit while 0.
+std::size_t shortAbove = 0;
+
+void* ShortSource(std::size_t alignment, std::size_t bytes)
+{
+    if (shortAbove != 0 && bytes > shortAbove)
+        return nullptr;
+    return std::aligned_alloc(alignment, bytes);
+}
+
+constexpr std::size_t MiB = std::size_t{1} << 20;
+
+class ShortMemoryTest : public PictureFixture {
+protected:
+    ShortMemoryTest() { HugePageSource = ShortSource; }
+    ~ShortMemoryTest() override
+    {
+        shortAbove = 0;
+        HugePageSource = [](std::size_t alignment, std::size_t bytes) { return std::aligned_alloc(alignment, bytes); };
+    }
+
+    static std::string Words(int width, int height)
+    {
+        return "Not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) + " picture.";
+    }
+
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const RecordedBox& box : boxes_)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    // The picture geometry, the grid and its canvas all have `size`, inside
+    // the colour table.
+    void ExpectPictureSize(QSize size)
+    {
+        EXPECT_EQ(QSize(PixelsPerLine, LineCount), size);
+        EXPECT_EQ(QSize(Form1->StringGrid1.ColCount(), Form1->StringGrid1.RowCount()), size);
+        EXPECT_EQ(Form1->StringGrid1.Canvas().Image().size(), size);
+        EXPECT_GE(CellColours.Columns(), PixelsPerLine + 1);
+        EXPECT_GE(CellColours.Lines(), LineCount + 2);
+    }
+
+    // The cycle goes on: the fit's 100 ms bring a picture, and the canvas
+    // shows it.
+    void ExpectAPictureShown()
+    {
+        ASSERT_TRUE(Form1->Timer1.Enabled());
+        Advance(Form1->Timer1.Interval());
+        EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+        EXPECT_TRUE(Form1->Timer2.Enabled());
+        const QImage canvas = Canvas();
+        int wrong = 0;
+        for (int y = 0; y < LineCount; ++y)
+            for (int x = 0; x < PixelsPerLine; ++x)
+                wrong += (canvas.pixel(x, y) == 0xffffffffu) != (CellColours(x, y) == u8'W');
+        EXPECT_EQ(wrong, 0) << "cells that differ from the picture";
+    }
+};
+
+struct ShortCase {
+    const char* name;
+    std::vector<QSize> before; // client sizes taken with memory to spare
+    std::size_t shortAbove;
+    QSize asked;
+    QSize picture;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShortCase& c) { return out << c.name; }
+
+class ShortFitTest : public ShortMemoryTest, public testing::WithParamInterface<ShortCase> { };
+
+TEST_P(ShortFitTest, KeepsAPictureThereIsMemoryForAndSaysSo)
+{
+    const ShortCase& c = GetParam();
+    StartWithDigits("31415926535897932384");
+    for (const QSize size : c.before)
+        ResizeClient(size.width(), size.height());
+    Application->ProcessMessages();
+    boxes_.clear();
+    shortAbove = c.shortAbove;
+
+    ResizeClient(c.asked.width(), c.asked.height());
+    ASSERT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), c.asked);
+    Application->ProcessMessages();
+
+    ExpectPictureSize(c.picture);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Words(c.asked.width(), c.asked.height())});
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_[0].caption, "Quenbarrow");
+    EXPECT_EQ(boxes_[0].flags, MB_OK | MB_ICONERROR);
+    ExpectAPictureShown();
+
+    // Fitting again at the size refused tries again, and tells nothing new.
+    Form1->ResizeForm();
+    Application->ProcessMessages();
+    ExpectPictureSize(c.picture);
+    EXPECT_EQ(boxes_.size(), 1u);
+
+    // Once the memory is there, the next fit takes the window's size.
+    shortAbove = 0;
+    Form1->ResizeForm();
+    Application->ProcessMessages();
+    ExpectPictureSize(c.asked);
+    EXPECT_EQ(boxes_.size(), 1u);
+    ExpectAPictureShown();
+}
+
+// The window starts at 908 x 606; the table at 2001 x 2001 holds up to
+// 2000 x 1999; the source hands out whole 2 MiB pages.
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
+                         testing::Values(
+                             // The width comes first, 2000 x 606, with memory for it; then 4 MB
+                             // of canvas for the height fail. The table has room already.
+                             ShortCase{"TheCanvasCannotGrow", {}, 2 * MiB, QSize(2000, 1999), QSize(2000, 606)},
+                             // The table's 5.2 MB fail; the grid keeps within the table's 2000
+                             // columns.
+                             ShortCase{"TheTableCannotGrow", {}, 4 * MiB, QSize(2600, 1000), QSize(2000, 1000)},
+                             // No canvas for 4000 x 1200; one no larger in either direction than
+                             // the 1500 x 1500 there is: the window's height.
+                             ShortCase{"TheWidthIsRefusedTheHeightFollows",
+                                       {QSize(4000, 100), QSize(1500, 1500)},
+                                       4 * MiB,
+                                       QSize(4000, 1200),
+                                       QSize(1500, 1200)}),
+                         [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
+
+// "Okay" with a typed size memory is short for: the flow runs to its end (its
+// timers restored), the size is told once, not once per fit, and a picture
+// that fits the memory follows.
+TEST_F(ShortMemoryTest, OkayWithATypedSizeMemoryIsShortForGoesOnWithASmallerPicture)
+{
+    StartWithDigits("31415926535897932384");
+    boxes_.clear();
+    shortAbove = 4 * MiB;
+    AnswerDialog([](TForm2& dialog) {
+        dialog.CheckBox1.SetChecked(false);
+        dialog.MaskEdit2.SetText("4000");
+        dialog.MaskEdit3.SetText("999");
+        return 1; // Okay
+    });
+    ReleaseKey(Qt::Key_Escape);
+    Application->ProcessMessages();
+
+    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), QSize(4000, 999));
+    ExpectPictureSize(QSize(2000, 999));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Words(4000, 999)});
+    EXPECT_FALSE(Form1->Timer2.Enabled());
+    EXPECT_EQ(Form1->Timer1.Interval(), 100);
+    ExpectAPictureShown();
+}
+
+} // namespace
