@@ -40,9 +40,11 @@ run: deps-run
 	@# session, the display gone), which make need not repeat.
 	$(BUILD)/quenbarrow || [ $$? = 1 ]
 
+# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'.
+CTEST_ARGS ?=
 test: build
 	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
-	    ctest --output-on-failure -j $(JOBS)
+	    ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 bench: build
 	$(BUILD)/bench/quenbarrow-bench
