@@ -157,8 +157,18 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
         }
         ASSERT_TRUE(x.ProgramAlive()) << "the program ended";
 
-        // The window stays on the screen.
-        const WindowGeometry now = x.Geometry(main);
+        // The window stays on the screen once the window manager is done
+        // with it: openbox returns a maximized window to normal in two
+        // steps, its place first and then its size, and wmctrl does not wait
+        // for either. A window that keeps a size past the screen fails.
+        WindowGeometry now = x.Geometry(main);
+        PollUntil(
+            [&] {
+                now = x.Geometry(main);
+                return now.x >= 0 && now.y >= 0 && now.x + now.width <= ScreenWidth
+                       && now.y + now.height <= ScreenHeight;
+            },
+            5);
         EXPECT_GE(now.x, 0);
         EXPECT_GE(now.y, 0);
         EXPECT_LE(now.x + now.width, ScreenWidth);
