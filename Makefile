@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# `make run` and `make test` set up everything on a fresh Debian 12 machine:
+# `make run` and `make test` set up everything on a fresh Debian machine
+# (12, 13 or unstable):
 # they install the missing Debian packages, configure, build, and then start
 # the program or run every test.
 
@@ -12,21 +13,22 @@ JOBS          ?= $(shell nproc)
 DIGITS        := QUENBARROW.DIG
 DEPS_LOG      := $(CURDIR)/deps.log
 
-# What the program and the digit generator need to build and run.
-RUN_PACKAGES  := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev \
-                 libxcb1-dev libxcb-xkb-dev libxkbcommon-dev libmpfr-dev libgmp-dev fonts-liberation2 qt6-wayland
-# What the tests, the benchmarks and the fuzzer add.
-TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev \
-                 xvfb xauth xdotool xclip x11-utils x11-apps fonts-dejavu-core \
-                 openbox metacity dbus weston wmctrl \
-                 desktop-file-utils appstream man-db lintian clang libclang-rt-14-dev
-# What building and checking the Debian package adds: Debian's tools and the
-# test tools of debian/control's Build-Depends.
-PACKAGE_PACKAGES := dpkg-dev debhelper git xz-utils libgtest-dev man-db lintian
+# The packages are named in debian/control (Build-Depends, the test tools
+# under <!nocheck>; the program's Depends) and debian/tests/control (what
+# the end-to-end tests start): apt-get build-dep reads the first, and the
+# Depends of the installed package and of its tests are read from both.
+# Only what neither names is listed here: Google Benchmark, and clang with its
+# runtime for the fuzzer (package names every Debian release since 12 has),
+# and lintian for `make lintian`.
+DEPENDS_OF    = $(shell awk -f tools/depends.awk $(1) | sort -u)
+RUN_PACKAGES  := $(call DEPENDS_OF,debian/control)
+TEST_PACKAGES := $(call DEPENDS_OF,debian/tests/control) libbenchmark-dev clang libclang-rt-dev
+# `make package` copies the tree with git and packs the upstream tarball with xz.
+PACKAGE_PACKAGES := git xz-utils
 
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBARROW_SANITIZE=$(SANITIZE)
 
-.PHONY: run test build bench bench-x package lintian fuzz clean deps deps-run deps-package
+.PHONY: run test build bench bench-x package lintian fuzz clean deps deps-run deps-package deps-lintian
 
 # Only the program and the digit generator: no tests to build first. A build
 # folder made by `make test` keeps its tests; a new one gets none.
@@ -34,11 +36,15 @@ run: deps-run
 	@test -e $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target quenbarrow quenbarrow-digits
 	@test -e $(DIGITS) || $(BUILD)/tools/quenbarrow-digits $(DIGITS)
-	$(BUILD)/quenbarrow
+	@# Status 1 is the program's own end with its message (no graphical
+	@# session, the display gone), which make need not repeat.
+	$(BUILD)/quenbarrow || [ $$? = 1 ]
 
+# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'.
+CTEST_ARGS ?=
 test: build
 	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
-	    ctest --output-on-failure -j $(JOBS)
+	    ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 bench: build
 	$(BUILD)/bench/quenbarrow-bench
@@ -58,9 +64,12 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The source package and the binary packages (with the -dbgsym one), made
-# by dpkg-buildpackage from debian/ in a folder of its own: the tracked files
-# (with their uncommitted changes) are copied there with git archive, the
-# upstream tarball leaves debian/ out. The umask is fixed, build paths are
+# by dpkg-buildpackage from debian/ in a folder of its own. The upstream
+# tarball is git archive of the tracked files (with their uncommitted
+# changes), which leaves debian/ out (export-ignore in .gitattributes), as it
+# does for the release tag that debian/watch fetches; the build unpacks it
+# and adds debian/, archived as a tree of its own, which the attribute of the
+# top folder does not reach. The umask is fixed, build paths are
 # mapped away and every time stamp is debian/changelog's, so two builds of
 # the same tree give the same .debs wherever they are made.
 # DEB_BUILD_OPTIONS=nocheck leaves the build's tests out, and selects the
@@ -73,16 +82,28 @@ package: deps-package
 	@umask 022 && rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_BUILD) && \
 	  upstream=$$(dpkg-parsechangelog -S Version | sed 's/-[^-]*$$//') && \
 	  tree=$$(git stash create) && tree=$${tree:-HEAD} && \
-	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree -- . ':!debian' | xz -T1 >$(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
-	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree | tar -x --no-same-permissions -C $(PACKAGE_BUILD) && \
+	  orig=$(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
+	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree | xz -T1 >$$orig && \
+	  tar -xJf $$orig --no-same-permissions -C $(PACKAGE_BUILD) && \
+	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/debian/ $$tree:debian | \
+	    tar -x --no-same-permissions -C $(PACKAGE_BUILD) && \
 	  cd $(PACKAGE_BUILD)/quenbarrow-$$upstream && \
 	  DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -us -uc
 	@ls $(PACKAGE_BUILD)/*.deb $(PACKAGE_BUILD)/*.changes
 
 # Debian's checks on the source and binary packages, with errors and warnings
-# failing.
+# failing. A lintian older than the policy the package follows (Debian 12's
+# knows it up to 4.6.2, Debian 13's up to 4.7.2) cannot check against it and
+# warns about that alone; that warning is left out where it knows no such
+# policy release.
+STANDARDS_VERSION := $(shell sed -n 's/^Standards-Version: *//p' debian/control)
 lintian: package
-	lintian --pedantic -I -E --fail-on error,warning $(PACKAGE_BUILD)/quenbarrow_*.changes
+	@$(MAKE) deps-lintian
+	@grep -qs '"version" *: *"$(subst .,\.,$(STANDARDS_VERSION))\.' /usr/share/lintian/data/debian-policy/releases.json || \
+	  { echo "lintian knows no policy $(STANDARDS_VERSION): its newer-standards-version is left out"; \
+	    suppress="--suppress-tags newer-standards-version"; }; \
+	  echo lintian --pedantic -I -E --fail-on error,warning $$suppress $(PACKAGE_BUILD)/quenbarrow_*.changes; \
+	  lintian --pedantic -I -E --fail-on error,warning $$suppress $(PACKAGE_BUILD)/quenbarrow_*.changes
 
 # Every build folder: this build's, the package's, the fuzzer's, and any
 # other build-* folder (CI's sanitizer build).
@@ -90,27 +111,48 @@ clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) build build-*/
 
 deps-run:
-	@$(call install_packages,$(RUN_PACKAGES))
+	@$(call install_packages,nocheck,$(RUN_PACKAGES),deps-run)
 
 deps:
-	@$(call install_packages,$(RUN_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES))
+	@$(call install_packages,,$(RUN_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES) lintian,deps)
 
 deps-package:
-	@$(call install_packages,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
+	@$(call install_packages,$(DEB_BUILD_PROFILES),$(PACKAGE_PACKAGES),deps-package)
 
-# Installs the packages of the list that are missing, as root or through
-# sudo, with apt's output in DEPS_LOG and one line on the terminal.
+deps-lintian:
+	@$(call install_packages,$(DEB_BUILD_PROFILES),$(PACKAGE_PACKAGES) lintian,deps-lintian)
+
+# Installs what is missing, as root or through sudo, with apt's output in
+# DEPS_LOG and one line on the terminal: debian/control's build dependencies
+# for the build profiles $(1) (nocheck leaves the test tools out) with
+# build-essential, and the packages $(2). $(3) is the target that installs
+# them, for a user who is not root and has no sudo. The package lists are
+# brought up to date first; when that fails (no network, an archive past its
+# Valid-Until date), the lists at hand are tried, and only a failed install
+# stops make.
+comma := ,
+empty :=
+space := $(empty) $(empty)
 define install_packages
-missing=$$(for p in $(1); do \
+missing=$$(for p in $(2); do \
     dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
   done); \
-if [ -n "$$missing" ]; then \
+builddeps=; \
+dpkg-checkbuilddeps $(if $(strip $(1)),-P$(subst $(space),$(comma),$(strip $(1)))) >/dev/null 2>&1 || \
+  builddeps="build-dependencies"; \
+if [ -n "$$missing$$builddeps" ]; then \
   if [ "$$(id -u)" = 0 ]; then sudo=""; \
   elif command -v sudo >/dev/null; then sudo=sudo; \
-  else echo "Please install as root: apt-get install" $$missing >&2; exit 1; fi; \
-  printf 'Installing %s (log: %s) ...' "$$(echo $$missing)" $(DEPS_LOG); \
-  if { $$sudo apt-get -o DPkg::Lock::Timeout=600 update && \
-       DEBIAN_FRONTEND=noninteractive $$sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $$missing; \
+  else echo "Missing:" $$builddeps $$missing >&2; \
+       echo "Install them as root with: su -c 'make $(3)' (it asks for root's password), then run make again." >&2; \
+       exit 1; fi; \
+  printf 'Installing %s (log: %s) ...' "$$(echo $$builddeps $$missing)" $(DEPS_LOG); \
+  if { $$sudo apt-get -o DPkg::Lock::Timeout=600 update || \
+         echo "apt-get update failed: installing from the package lists at hand"; \
+       $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 build-dep -y \
+         --no-install-recommends $(if $(strip $(1)),-P $(subst $(space),$(comma),$(strip $(1)))) ./ && \
+       { [ -z "$$missing" ] || $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+           install -y --no-install-recommends $$missing; }; \
      } >$(DEPS_LOG) 2>&1; then echo " done"; \
   else echo " failed:"; tail -n 20 $(DEPS_LOG) >&2; exit 1; fi; \
 fi

@@ -3,16 +3,21 @@
 # Installs the build into a temporary prefix and checks what a desktop needs:
 # every file in its place, a desktop entry and AppStream metadata that
 # validate, man pages that render cleanly, the release's version and date
-# in the man pages and the metadata, the digit file, and the installed
-# program started as its entry starts it showing a picture.
+# in the man pages and the metadata, the digit file, the installed program
+# started as its entry starts it showing a picture, and the command that
+# runs it in the working folder when that holds a digit file, else in the
+# data folder. The prefix holds a space and shell syntax, which every path
+# must keep as they are.
 set -uo pipefail
 
 build=$1
 version=$2       # the project's version and release date
 release_date=$3
 id=org.quenbarrow.quenbarrow
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/the prefix \$(false) *"
+mkdir "$prefix"
 passed=0
 failed=0
 
@@ -41,6 +46,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAILED: instal
 # copyright file or changelog, which a distribution adds.
 expected_files="bin/quenbarrow
 bin/quenbarrow-digits
+libexec/quenbarrow/quenbarrow
 share/applications/$id.desktop
 share/icons/hicolor/128x128/apps/$id.png
 share/icons/hicolor/16x16/apps/$id.png
@@ -59,7 +65,7 @@ installed_files=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 check "the installed files are exactly the expected ones" test "$installed_files" = "$expected_files"
 [ "$installed_files" = "$expected_files" ] || diff <(echo "$expected_files") <(echo "$installed_files")
 
-for file in bin/quenbarrow bin/quenbarrow-digits; do
+for file in bin/quenbarrow bin/quenbarrow-digits libexec/quenbarrow/quenbarrow; do
     check "$file is an installed program" test -x "$prefix/$file"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -123,6 +129,29 @@ shows_picture() {
         exit $found')
 }
 check "the installed program shows a picture" shows_picture
+
+# The folder the installed program runs in when the command is typed in
+# FOLDER (offscreen, so no display is needed): the command replaces itself
+# with the program, so the process it starts is the program's.
+program="$prefix/libexec/quenbarrow/quenbarrow"
+runs_in() { # FOLDER EXPECTED
+    local pid folder status=0
+    (cd "$1" && QT_QPA_PLATFORM=offscreen exec "$prefix/bin/quenbarrow" >/dev/null 2>&1) &
+    pid=$!
+    timeout 30 sh -c 'while [ "$(readlink "/proc/$1/exe")" != "$2" ]; do sleep 0.05; done' sh "$pid" "$program" ||
+        status=1
+    folder=$(readlink "/proc/$pid/cwd")
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [ "$status" = 0 ] && [ "$folder" = "$2" ] || { echo "ran in '$folder', expected '$2'"; return 1; }
+}
+home="$scratch/a home \$HOME"
+own="$scratch/its own digits"
+mkdir "$home" "$own"
+printf 31415926535 >"$own/QUENBARROW.DIG"
+check "typed where there is no digit file, the program runs in the data folder" \
+    runs_in "$home" "$prefix/share/quenbarrow"
+check "typed where there is a digit file, the program runs there" runs_in "$own" "$own"
 
 echo "$passed passed, $failed failed"
 test "$failed" = 0

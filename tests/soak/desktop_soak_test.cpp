@@ -9,8 +9,8 @@
 // largest window has been seen. At the end "Exit" ends it with code 0.
 //
 // QUENBARROW_SOAK_SECONDS sets the length (150 by default) and
-// QUENBARROW_SOAK_SEED the seed (1 by default); a failure names both and the
-// step, and the same seed gives the same actions.
+// QUENBARROW_SOAK_SEED the seed (1 by default); a failure names both, the
+// step and what it did, and the same seed gives the same actions.
 
 #include "support/Measures.h"
 #include "tests/e2e/PictureCheck.h"
@@ -42,6 +42,33 @@ int EnvironmentNumber(const char* name, int fallback)
 // The program's resident memory in KiB.
 long ResidentKiB(pid_t pid) { return StatusKiB(pid, "VmRSS"); }
 
+// What a step does, as a failure's trace names it: `action` and, for the
+// dialog, `way` as the soak draws them.
+std::string StepName(int action, int way, bool maximized)
+{
+    switch (action) {
+    case 0:
+        return "a letter key";
+    case 1:
+        return "a click";
+    case 2:
+        return "a pause and a resume by double-clicks";
+    case 3:
+        return "a size set from outside the program";
+    case 4:
+        return maximized ? "the window manager's restore from maximized" : "the window manager's maximize";
+    }
+    switch (way) {
+    case 0:
+        return "the dialog, closed by its frame";
+    case 1:
+        return "the dialog, \"Cancel\"";
+    case 2:
+        return "the dialog, \"Maximize screen\" switched, \"Okay\"";
+    }
+    return "the dialog, a typed size, \"Okay\"";
+}
+
 TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
 {
     const int seconds = EnvironmentNumber("QUENBARROW_SOAK_SECONDS", 150);
@@ -64,9 +91,12 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end && !testing::Test::HasFailure()) {
         ++step;
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step));
         const WindowGeometry window = x.Geometry(main);
         const int action = below(10);
+        const bool maximized = action == 4 && x.MaximizedByFrame(main);
+        const int way = action >= 5 ? below(6) : -1;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": "
+                     + StepName(action, way, maximized));
         if (action == 0) {
             x.MoveTo(window.x + below(window.width), window.y + below(window.height));
             x.Key(std::string(1, static_cast<char>('a' + below(26))));
@@ -83,7 +113,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                         std::to_string(between(50, MaxHeight))},
                        x.Display());
         } else if (action == 4) {
-            x.SetMaximizedByFrame(main, !x.MaximizedByFrame(main));
+            x.SetMaximizedByFrame(main, !maximized);
         } else {
             // The dialog, and one of its ways out.
             ++dialogs;
@@ -92,7 +122,6 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
             const std::string dialogWindow = x.WaitForWindow(DialogTitlePattern);
             const WindowGeometry dialog = x.Geometry(dialogWindow);
             auto press = [&](int dx, int dy) { x.ClickAt(dialog.x + dx, dialog.y + dy); };
-            const int way = below(6);
             if (way == 0) {
                 x.CloseByFrame(dialogWindow);
             } else if (way == 1) {
@@ -120,8 +149,18 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
         }
         ASSERT_TRUE(x.ProgramAlive()) << "the program ended";
 
-        // The window stays on the screen.
-        const WindowGeometry now = x.Geometry(main);
+        // The window stays on the screen once the window manager is done
+        // with it: openbox returns a maximized window to normal in two
+        // steps, its place first and then its size, and wmctrl does not wait
+        // for either. A window that keeps a size past the screen fails.
+        WindowGeometry now = x.Geometry(main);
+        PollUntil(
+            [&] {
+                now = x.Geometry(main);
+                return now.x >= 0 && now.y >= 0 && now.x + now.width <= ScreenWidth
+                       && now.y + now.height <= ScreenHeight;
+            },
+            5);
         EXPECT_GE(now.x, 0);
         EXPECT_GE(now.y, 0);
         EXPECT_LE(now.x + now.width, ScreenWidth);
