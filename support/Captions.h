@@ -2,10 +2,10 @@
 #pragma once
 
 // The main window's captions and the dialog's title as the tests expect
-// them, blank for blank, written once for the tests, the benchmarks and the
-// tools. Each caption is the prefix followed by fixed texts and numbers in
-// plain decimal. The painter's captions have a blank after "#" and count
-// their lines from 1; the reversal's have none and count from 0.
+// them, blank for blank, written once for the tests and the benchmarks. Each
+// caption is the prefix followed by fixed texts and numbers in plain decimal.
+// The painter's captions have a blank after "#" and count their lines from 1;
+// the reversal's have none and count from 0.
 
 #include <cstdint>
 #include <string>

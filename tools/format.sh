@@ -59,7 +59,11 @@ while IFS= read -r file; do
 done < <(git ls-files '*.cpp' '*.h')
 
 if [[ ${1:-} == --check ]]; then
-    clang-format --dry-run --Werror "${covered[@]}"
+    # Layouts differ a little from one clang-format release to the next.
+    clang-format --dry-run --Werror "${covered[@]}" || {
+        echo "laid out otherwise than $(clang-format --version | head -1) would; make format lays them out" >&2
+        exit 1
+    }
 else
     clang-format -i "${covered[@]}"
 fi
