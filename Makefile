@@ -17,12 +17,12 @@ DEPS_LOG      := $(CURDIR)/deps.log
 # under <!nocheck>; the program's Depends) and debian/tests/control (what
 # the end-to-end tests start): apt-get build-dep reads the first, and the
 # Depends of the installed package and of its tests are read from both.
-# Only what neither names is listed here: Google Benchmark, and clang with its
-# runtime for the fuzzer (package names every Debian release since 12 has),
-# and lintian for `make lintian`.
+# Only what neither names is listed here: Google Benchmark, clang with its
+# runtime for the fuzzer and clang-format for `make format` (package names
+# every Debian release since 12 has), and lintian for `make lintian`.
 DEPENDS_OF    = $(shell awk -f tools/depends.awk $(1) | sort -u)
 RUN_PACKAGES  := $(call DEPENDS_OF,debian/control)
-TEST_PACKAGES := $(call DEPENDS_OF,debian/tests/control) libbenchmark-dev clang libclang-rt-dev
+TEST_PACKAGES := $(call DEPENDS_OF,debian/tests/control) libbenchmark-dev clang libclang-rt-dev clang-format
 # `make package` copies the tree with git and packs the upstream tarball with xz.
 PACKAGE_PACKAGES := git xz-utils
 
@@ -56,7 +56,7 @@ bench-x: build
 # The C++ sources laid out by .clang-format; tools/format.sh says which files
 # it covers, and `tools/format.sh --check` only checks them.
 .PHONY: format
-format:
+format: deps
 	tools/format.sh
 
 build: deps

@@ -13,8 +13,8 @@
 
 // Where the memory comes from: std::aligned_alloc, or in a test a source
 // that runs short at a size of its choosing.
-inline void* (*HugePageSource)(std::size_t alignment, std::size_t bytes)
-    = [](std::size_t alignment, std::size_t bytes) { return std::aligned_alloc(alignment, bytes); };
+inline void* (*HugePageSource)(std::size_t alignment, std::size_t bytes) =
+    [](std::size_t alignment, std::size_t bytes) { return std::aligned_alloc(alignment, bytes); };
 
 // At least `bytes`, uninitialised; free it with std::free. Throws
 // std::bad_alloc when the memory is not there.
