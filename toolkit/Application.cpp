@@ -5,7 +5,7 @@
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/Latin1.h"
 #include "toolkit/forms/StringGrid.h"
-#include "toolkit/native/X11.h"
+#include "toolkit/native/Titles.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,7 +21,7 @@ TApplication::TApplication()
     // Whenever the queue has been emptied: a title still waiting goes out,
     // then the grids show what a running repaint has drawn and post their
     // repaints behind everything else.
-    loop_.AddIdleHook(native::SendX11Titles);
+    loop_.AddIdleHook(native::SendTitles);
     loop_.AddIdleHook(TStringGrid::FlushAll);
 }
 

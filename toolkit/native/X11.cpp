@@ -10,7 +10,6 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -78,15 +77,6 @@ xcb_connection_t* Connection()
     return connection;
 }
 
-// Titles are sent at most this often while they change faster; the last one
-// goes out at the next pump or before the program waits. A display shows a
-// new frame every 7 ms or more, so the title bar is never behind what it
-// could show.
-constexpr std::chrono::microseconds TitleSendInterval{1000};
-
-std::chrono::steady_clock::time_point lastTitleSent;
-xcb_connection_t* unsentTitleOn = nullptr;
-
 // A top-level widget's X window, on the program's connection.
 struct XWindow {
     xcb_connection_t* connection = nullptr;
@@ -105,12 +95,14 @@ std::optional<XWindow> WindowOf(QWindow* window)
 
 } // namespace
 
-bool SetX11Title(QWindow* window, const std::string& latin1Title)
+bool WriteX11Title(QWindow* window, const std::string& latin1Title)
 {
     const std::optional<XWindow> x = WindowOf(window);
     if (!x)
         return false;
     xcb_connection_t* connection = x->connection;
+    if (xcb_connection_has_error(connection))
+        return true;
     const TitleAtoms& atoms = Atoms(connection);
     if (atoms.netWmName == XCB_ATOM_NONE || atoms.utf8String == XCB_ATOM_NONE)
         return false;
@@ -120,21 +112,15 @@ bool SetX11Title(QWindow* window, const std::string& latin1Title)
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(latin1Title.size()), latin1Title.data());
-    unsentTitleOn = connection;
-    if (std::chrono::steady_clock::now() - lastTitleSent >= TitleSendInterval)
-        SendX11Titles();
     return true;
 }
 
-void SendX11Titles()
+void FlushX11()
 {
-    if (!unsentTitleOn)
-        return;
     // The connection is Qt's, and lives as long as the application.
-    if (unsentTitleOn == Connection())
-        xcb_flush(unsentTitleOn);
-    lastTitleSent = std::chrono::steady_clock::now();
-    unsentTitleOn = nullptr;
+    xcb_connection_t* connection = Connection();
+    if (connection && !xcb_connection_has_error(connection))
+        xcb_flush(connection);
 }
 
 QSize X11WindowSize(QWindow* window)

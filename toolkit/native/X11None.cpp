@@ -4,8 +4,8 @@
 
 namespace native {
 
-bool SetX11Title(QWindow*, const std::string&) { return false; }
-void SendX11Titles() { }
+bool WriteX11Title(QWindow*, const std::string&) { return false; }
+void FlushX11() { }
 bool X11WindowManagerRunning() { return false; }
 bool UseX11DetectableAutoRepeat() { return false; }
 QSize X11WindowSize(QWindow*) { return {}; }
