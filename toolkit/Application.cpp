@@ -10,11 +10,16 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <csignal>
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication()
 {
     Application = this;
+    // A write to a display that has gone away fails instead of ending the
+    // program silently; Qt then ends it with its message and status 1.
+    std::signal(SIGPIPE, SIG_IGN);
     // The main form's close, not the last window's, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     loop_.SetErrorSink([this](const Exception& error) { ShowException(error); });
