@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/native/X11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -93,6 +95,36 @@ std::optional<XWindow> WindowOf(QWindow* window)
     return XWindow{connection, static_cast<xcb_window_t>(window->winId())};
 }
 
+// Watches the events Qt takes from the server for the window manager's
+// synthetic ConfigureNotify events, which Qt passes on only as a geometry
+// that may not differ from the one it has.
+class SyntheticConfigureWatch final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The top bit marks an event sent by a client, not by the server.
+        if (event->response_type != (XCB_CONFIGURE_NOTIFY | 0x80))
+            return false;
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        X11SyntheticConfigures& seen = seen_[configure->window];
+        ++seen.count;
+        seen.size = QSize(configure->width, configure->height);
+        return false;
+    }
+
+    X11SyntheticConfigures Of(xcb_window_t window) const
+    {
+        const auto found = seen_.find(window);
+        return found == seen_.end() ? X11SyntheticConfigures{} : found->second;
+    }
+
+private:
+    std::map<xcb_window_t, X11SyntheticConfigures> seen_;
+};
+
 } // namespace
 
 bool WriteX11Title(QWindow* window, const std::string& latin1Title)
@@ -143,6 +175,27 @@ bool SetX11WindowSize(QWindow* window, QSize size)
     xcb_configure_window(x->connection, x->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(x->connection);
     return true;
+}
+
+X11SyntheticConfigures X11SyntheticConfiguresOf(QWindow* window)
+{
+    const std::optional<XWindow> x = WindowOf(window);
+    if (!x)
+        return {};
+    // One watch for the application, installed when first asked.
+    static const QGuiApplication* watchedIn = nullptr;
+    static SyntheticConfigureWatch* watch = nullptr;
+    if (watchedIn != qGuiApp) {
+        watchedIn = qGuiApp;
+        watch = new SyntheticConfigureWatch;
+        qGuiApp->installNativeEventFilter(watch);
+        QObject::connect(qGuiApp, &QObject::destroyed, [] {
+            delete watch;
+            watch = nullptr;
+            watchedIn = nullptr;
+        });
+    }
+    return watch->Of(x->id);
 }
 
 bool X11WindowManagerRunning()

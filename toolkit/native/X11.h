@@ -50,4 +50,15 @@ bool UseX11DetectableAutoRepeat();
 // window manager if one runs. False when it is not an X window.
 bool SetX11WindowSize(QWindow* window, QSize size);
 
+// The synthetic ConfigureNotify events a window manager has sent the
+// top-level `window` so far, and the size (device pixels) the last one gave:
+// it sends one for a request it did not carry out (a tiling window manager
+// keeps a tiled window's size so), and when it moves a window without
+// resizing it. Counted from the first call on; none off X.
+struct X11SyntheticConfigures {
+    int count = 0;
+    QSize size;
+};
+X11SyntheticConfigures X11SyntheticConfiguresOf(QWindow* window);
+
 } // namespace native

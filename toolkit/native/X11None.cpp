@@ -10,5 +10,6 @@ bool X11WindowManagerRunning() { return false; }
 bool UseX11DetectableAutoRepeat() { return false; }
 QSize X11WindowSize(QWindow*) { return {}; }
 bool SetX11WindowSize(QWindow*, QSize) { return false; }
+X11SyntheticConfigures X11SyntheticConfiguresOf(QWindow*) { return {}; }
 
 } // namespace native
