@@ -18,7 +18,7 @@ RUN_PACKAGES  := g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-de
 # What the tests, the benchmarks and the fuzzer add.
 TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev \
                  xvfb xauth xdotool xclip x11-utils x11-apps fonts-dejavu-core \
-                 openbox metacity dbus weston wmctrl \
+                 openbox metacity i3-wm dbus weston sway grim wtype wmctrl \
                  desktop-file-utils appstream man-db lintian clang libclang-rt-14-dev
 # What building and checking the Debian package adds: Debian's tools and the
 # test tools of debian/control's Build-Depends.
