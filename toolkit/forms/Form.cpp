@@ -148,9 +148,13 @@ int TForm::ShowModal()
     if (previous) {
         previous->activateWindow();
         // A compositor may send the reactivated window a size with its
-        // activation; it comes now, not after the caller has set a size.
-        if (native::DecidesGeometry())
-            native::AwaitAnswer([&] { return !previous || previous->isActiveWindow(); });
+        // activation; it comes now, not after the caller has set a size. A
+        // Wayland compositor that has shown a frame painted after the dialog
+        // closed without activating the window (weston waits for the
+        // dialog's fade-out) activates it later with no size.
+        if (native::DecidesGeometry() && previous->windowHandle())
+            native::AwaitAnswerOrFrame(*previous->windowHandle(),
+                                       [&] { return !previous || previous->isActiveWindow(); });
     }
     FormRegistry::PopModal(this);
     modal_ = false;
