@@ -5,23 +5,28 @@
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/Latin1.h"
 #include "toolkit/forms/StringGrid.h"
-#include "toolkit/native/X11.h"
+#include "toolkit/native/Titles.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include <csignal>
 
 TApplication* Application = nullptr;
 
 TApplication::TApplication()
 {
     Application = this;
+    // A write to a display that has gone away fails instead of ending the
+    // program silently; Qt then ends it with its message and status 1.
+    std::signal(SIGPIPE, SIG_IGN);
     // The main form's close, not the last window's, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     loop_.SetErrorSink([this](const Exception& error) { ShowException(error); });
     // Whenever the queue has been emptied: a title still waiting goes out,
     // then the grids show what a running repaint has drawn and post their
     // repaints behind everything else.
-    loop_.AddIdleHook(native::SendX11Titles);
+    loop_.AddIdleHook(native::SendTitles);
     loop_.AddIdleHook(TStringGrid::FlushAll);
 }
 

@@ -28,7 +28,10 @@ inline constexpr Spot MaximizeBox{30, 260}, WidthField{112, 298}, HeightField{26
 
 class DesktopFixture : public testing::Test {
 protected:
-    explicit DesktopFixture(Desktop desktop) : x_(desktop), check_(x_) { }
+    explicit DesktopFixture(Desktop desktop, int screenWidth = ScreenWidth, int screenHeight = ScreenHeight)
+        : x_(desktop, screenWidth, screenHeight), check_(x_)
+    {
+    }
 
     void Start(const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {})
     {

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/XSession.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -135,7 +140,9 @@ std::string DesktopName(Desktop desktop)
     case Desktop::BareX: return "BareX";
     case Desktop::Openbox: return "Openbox";
     case Desktop::Metacity: return "Metacity";
+    case Desktop::I3: return "I3";
     case Desktop::Weston: return "Weston";
+    case Desktop::Sway: return "Sway";
     }
     return "?";
 }
@@ -156,7 +163,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
     return RunWith(argv, display, {}, folder);
 }
 
-XSession::XSession(Desktop desktop) : desktop_(desktop)
+XSession::XSession(Desktop desktop, int screenWidth, int screenHeight)
+    : desktop_(desktop), screenWidth_(screenWidth), screenHeight_(screenHeight)
 {
     // A desktop that fails to start leaves no server or process behind.
     try {
@@ -179,8 +187,8 @@ void XSession::Start()
         throw std::runtime_error("pipe");
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     // Xvfb writes the number of the display it found free on -displayfd.
-    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                     "tcp"},
+    const std::string screen = std::to_string(screenWidth_) + "x" + std::to_string(screenHeight_);
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen + "x24", "-nolisten", "tcp"},
                     {}, {}, -1);
     close(fds[1]);
     // The display is ready once its number is written.
@@ -193,13 +201,17 @@ void XSession::Start()
         throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
 
-    if (desktop_ == Desktop::Openbox || desktop_ == Desktop::Metacity) {
+    if (desktop_ == Desktop::Openbox || desktop_ == Desktop::Metacity || desktop_ == Desktop::I3) {
         // A window manager announces itself on the root window. Now and then
         // one cannot open a display that has just come up: it ends, and is
-        // started again. Metacity wants a session bus of its own.
+        // started again. Metacity wants a session bus of its own; i3 a
+        // configuration, without which it starts its wizard (and no bar).
+        std::ofstream(runtimeFolder_ + "/i3.config") << "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n";
         const std::vector<std::string> argv = desktop_ == Desktop::Openbox
             ? std::vector<std::string>{"openbox", "--sm-disable"}
-            : std::vector<std::string>{"dbus-run-session", "--", "metacity", "--sm-disable"};
+            : desktop_ == Desktop::Metacity
+            ? std::vector<std::string>{"dbus-run-session", "--", "metacity", "--sm-disable"}
+            : std::vector<std::string>{"i3", "-c", runtimeFolder_ + "/i3.config"};
         bool announced = false;
         for (int attempt = 0; attempt < 3 && !announced; ++attempt) {
             desktopProcess_ = Spawn(argv, display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
@@ -233,7 +245,81 @@ void XSession::Start()
                        != std::string::npos;
                }))
             throw std::runtime_error("weston did not start");
+    } else if (desktop_ == Desktop::Sway) {
+        StartSway();
     }
+}
+
+// Sway runs on its headless backend, with no input device but the virtual
+// keyboard wtype makes, and renders with pixman. It refuses to run as root,
+// so under root it runs as the unprivileged user nobody (by number, which
+// needs no entry in the user database), in a runtime folder of its own that
+// user owns; root reaches its socket all the same.
+void XSession::StartSway()
+{
+    // Beside the program's runtime folder, which its user could not enter.
+    char name[] = "/tmp/quenbarrow-sway-XXXXXX";
+    if (!mkdtemp(name))
+        throw std::runtime_error("mkdtemp");
+    swayFolder_ = name;
+    const std::string& folder = swayFolder_;
+    std::ofstream(folder + "/config") << "output HEADLESS-1 mode " << screenWidth_ << "x" << screenHeight_
+                                      << " position 0 0\nxwayland disable\n";
+    std::vector<std::string> argv{"sway", "--config", folder + "/config"};
+    if (geteuid() == 0) {
+        constexpr int Nobody = 65534;
+        if (chown(folder.c_str(), Nobody, Nobody) != 0 || chown((folder + "/config").c_str(), Nobody, Nobody) != 0)
+            throw std::runtime_error("chown " + folder);
+        argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    }
+    desktopProcess_ = Spawn(argv, {}, {}, -1,
+                            {"XDG_RUNTIME_DIR=" + folder, "HOME=" + folder, "WLR_BACKENDS=headless",
+                             "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"},
+                            "/dev/null");
+    // Its display socket and its IPC socket, whatever numbers it chose.
+    const bool started = PollUntil([&] {
+        DIR* entries = opendir(folder.c_str());
+        if (!entries)
+            return false;
+        while (const dirent* entry = readdir(entries)) {
+            const std::string name = entry->d_name;
+            if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
+                waylandSocket_ = folder + "/" + name;
+            else if (name.rfind("sway-ipc.", 0) == 0)
+                swayIpc_ = folder + "/" + name;
+        }
+        closedir(entries);
+        return !waylandSocket_.empty() && !swayIpc_.empty()
+            && RunCommand({"swaymsg", "-s", swayIpc_, "-t", "get_outputs"}).exitCode == 0;
+    });
+    if (!started)
+        throw std::runtime_error("sway did not start");
+}
+
+void XSession::SwayCommand(const std::string& command) { RunCommand({"swaymsg", "-s", swayIpc_, command}); }
+
+// The program's windows in sway's tree: their titles, and the surface
+// within the tile or the floating frame sway draws round it.
+std::vector<XSession::SceneWindow> XSession::SwayTree()
+{
+    const std::string text = RunCommand({"swaymsg", "-s", swayIpc_, "-t", "get_tree", "-r"}).output;
+    std::vector<SceneWindow> windows;
+    std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
+        if (node.value("pid").toInt() == program_ && program_ > 0) {
+            const QJsonObject rect = node.value("rect").toObject(), surface = node.value("window_rect").toObject();
+            const WindowGeometry frame{rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                                       rect.value("height").toInt()};
+            windows.push_back({std::to_string(node.value("id").toInt()), node.value("name").toString().toStdString(),
+                               frame,
+                               {frame.x + surface.value("x").toInt(), frame.y + surface.value("y").toInt(),
+                                surface.value("width").toInt(), surface.value("height").toInt()}});
+        }
+        for (const char* children : {"nodes", "floating_nodes"})
+            for (const QJsonValue child : node.value(children).toArray())
+                visit(child.toObject());
+    };
+    visit(QJsonDocument::fromJson(QByteArray::fromStdString(text)).object());
+    return windows;
 }
 
 std::string XSession::Root() { return RunCommand({"xprop", "-root"}, display_).output; }
@@ -263,6 +349,8 @@ void XSession::Stop()
         }
     }
     RunCommand({"rm", "-rf", runtimeFolder_});
+    if (!swayFolder_.empty())
+        RunCommand({"rm", "-rf", swayFolder_});
 }
 
 void XSession::StartProgram(const std::string& folder, const std::vector<std::string>& arguments,
@@ -273,10 +361,10 @@ void XSession::StartProgram(const std::string& folder, const std::vector<std::st
     std::vector<std::string> argv{other && *other ? other : QUENBARROW_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> variables{"XDG_RUNTIME_DIR=" + runtimeFolder_};
-    if (desktop_ == Desktop::Weston)
+    if (Wayland())
         variables.push_back("WAYLAND_DISPLAY=" + waylandSocket_);
     variables.insert(variables.end(), environment.begin(), environment.end());
-    program_ = Spawn(argv, desktop_ == Desktop::Weston ? std::string() : display_, folder, -1, variables, errorsFile_);
+    program_ = Spawn(argv, Wayland() ? std::string() : display_, folder, -1, variables, errorsFile_);
 }
 
 bool XSession::ProgramAlive()
@@ -313,6 +401,8 @@ void XSession::ParkPointer()
 
 std::vector<XSession::SceneWindow> XSession::Scene()
 {
+    if (desktop_ == Desktop::Sway)
+        return SwayTree();
     // View N (role xdg_toplevel, PID P, surface ID S, top-level window 'T' of quenbarrow, 0x..):
     //     position: (x1, y1) -> (x2, y2)
     //     [opaque: (a1, b1) -> (a2, b2)]
@@ -359,7 +449,7 @@ XSession::SceneWindow XSession::SceneEntry(const std::string& window)
 
 bool XSession::WindowShows(const std::string& namePattern)
 {
-    if (desktop_ == Desktop::Weston) {
+    if (Wayland()) {
         const std::regex pattern(namePattern);
         for (const SceneWindow& entry : Scene())
             if (std::regex_search(entry.title, pattern))
@@ -371,7 +461,7 @@ bool XSession::WindowShows(const std::string& namePattern)
 
 std::string XSession::WaitForWindow(const std::string& namePattern)
 {
-    if (desktop_ == Desktop::Weston) {
+    if (Wayland()) {
         const std::regex pattern(namePattern);
         std::string found;
         PollUntil([&] {
@@ -396,14 +486,14 @@ std::string XSession::WaitForWindow(const std::string& namePattern)
 
 std::string XSession::WindowName(const std::string& window)
 {
-    if (desktop_ == Desktop::Weston)
+    if (Wayland())
         return SceneEntry(window).title;
     return Trimmed(RunCommand({"xdotool", "getwindowname", window}, display_).output);
 }
 
 WindowGeometry XSession::Geometry(const std::string& window)
 {
-    if (desktop_ == Desktop::Weston)
+    if (Wayland())
         return SceneEntry(window).client;
     const std::string text = RunCommand({"xwininfo", "-id", window}, display_).output;
     return {Field(text, "Absolute upper-left X:"), Field(text, "Absolute upper-left Y:"), Field(text, "Width:"),
@@ -413,7 +503,7 @@ WindowGeometry XSession::Geometry(const std::string& window)
 std::vector<std::string> XSession::Stacking()
 {
     std::vector<std::string> windows;
-    if (desktop_ == Desktop::Weston) {
+    if (Wayland()) {
         for (const SceneWindow& entry : Scene())
             windows.push_back(entry.id);
         return windows;
@@ -443,6 +533,8 @@ void XSession::SetMaximizedByFrame(const std::string& window, bool maximized)
 
 bool XSession::MaximizedByFrame(const std::string& window)
 {
+    if (desktop_ == Desktop::Sway)
+        return false; // it has no maximized state: a tile, a floating window or full screen
     if (desktop_ == Desktop::Weston) {
         // The whole screen but for Qt's decoration.
         const WindowGeometry client = SceneEntry(window).client;
@@ -454,6 +546,10 @@ bool XSession::MaximizedByFrame(const std::string& window)
 
 void XSession::CloseByFrame(const std::string& window)
 {
+    if (desktop_ == Desktop::Sway) {
+        SwayCommand("[con_id=" + window + "] kill");
+        return;
+    }
     if (desktop_ == Desktop::Weston) {
         // The close button of Qt's decoration, at the right end.
         const WindowGeometry client = SceneEntry(window).client;
@@ -463,23 +559,82 @@ void XSession::CloseByFrame(const std::string& window)
     RunCommand({"wmctrl", "-i", "-c", window}, display_);
 }
 
-void XSession::Key(const std::string& keys) { RunCommand({"xdotool", "key", keys}, display_); }
+void XSession::Key(const std::string& keys)
+{
+    if (desktop_ != Desktop::Sway) {
+        RunCommand({"xdotool", "key", keys}, display_);
+        return;
+    }
+    // xdotool's "ctrl+shift+Tab" as wtype's modifiers held round the key.
+    // Each wtype is a new keyboard, which the program takes in first.
+    std::vector<std::string> argv{"wtype", "-s", "200"}, modifiers;
+    std::string rest = keys;
+    for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+        modifiers.push_back(rest.substr(0, plus));
+        rest = rest.substr(plus + 1);
+    }
+    for (const std::string& modifier : modifiers)
+        argv.insert(argv.end(), {"-M", modifier});
+    argv.insert(argv.end(), {"-k", rest});
+    for (const std::string& modifier : modifiers)
+        argv.insert(argv.end(), {"-m", modifier});
+    RunWith(argv, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_});
+}
 
 void XSession::MoveTo(int x, int y)
 {
+    if (desktop_ == Desktop::Sway) {
+        SwayCommand("seat - cursor set " + std::to_string(x) + " " + std::to_string(y));
+        return;
+    }
     RunCommand({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, display_);
 }
 
 void XSession::ClickAt(int x, int y)
 {
     MoveTo(x, y);
+    if (desktop_ == Desktop::Sway) {
+        SwayCommand("seat - cursor press button1");
+        SwayCommand("seat - cursor release button1");
+        return;
+    }
     RunCommand({"xdotool", "click", "1"}, display_);
 }
 
-void XSession::Type(const std::string& text) { RunCommand({"xdotool", "type", text}, display_); }
+void XSession::Type(const std::string& text)
+{
+    if (desktop_ == Desktop::Sway)
+        RunWith({"wtype", "-s", "200", text}, {},
+                {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_});
+    else
+        RunCommand({"xdotool", "type", text}, display_);
+}
+
+// Sway's screen as grim gives it: a binary PPM (P6, 8 bits a colour).
+Screenshot SwayScreen(const std::string& ppm)
+{
+    std::istringstream header(ppm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    const std::size_t data = static_cast<std::size_t>(header.tellg()) + 1;
+    if (magic != "P6" || maximum != 255 || ppm.size() < data + std::size_t(width) * height * 3)
+        throw std::runtime_error("grim gave no picture");
+    Screenshot shot{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+    const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + data);
+    for (std::uint32_t& pixel : shot.pixels) {
+        pixel = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        p += 3;
+    }
+    return shot;
+}
 
 Screenshot XSession::Grab()
 {
+    if (desktop_ == Desktop::Sway)
+        return SwayScreen(
+            RunWith({"grim", "-t", "ppm", "-"}, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_})
+                .output);
     // xwd reads a screen with windows of several visuals window by window; a
     // window that goes away meanwhile fails its read (BadMatch). Read again.
     std::string xwd;

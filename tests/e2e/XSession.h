@@ -6,11 +6,13 @@
 // keyboard and mouse, xwd for the screen.
 //
 // The desktop is the bare X server, the openbox or metacity window manager
-// (metacity keeps windows inside the work area), or the weston
-// compositor drawing its screen into an X window (its X11 backend), so that
-// the same keys, clicks and screenshots reach a Wayland session; the program
-// then runs on Qt's wayland plugin, and weston's debug scene graph tells its
-// windows, their titles, places and stacking.
+// (metacity keeps windows inside the work area), the i3 tiling window
+// manager, the weston compositor drawing its screen into an X window (its
+// X11 backend), so that the same keys, clicks and screenshots reach a
+// Wayland session, or the sway tiling compositor on its headless backend.
+// The program then runs on Qt's wayland plugin; weston's debug scene graph
+// tells its windows, their titles, places and stacking, sway's IPC its tree
+// of windows; sway takes keys from wtype and gives its screen to grim.
 
 #include <sys/types.h>
 
@@ -40,7 +42,7 @@ struct WindowGeometry {
     bool operator==(const WindowGeometry&) const = default;
 };
 
-enum class Desktop { BareX, Openbox, Metacity, Weston };
+enum class Desktop { BareX, Openbox, Metacity, I3, Weston, Sway };
 std::string DesktopName(Desktop desktop);
 
 // Polls `condition` until it holds or `seconds` have passed; true if it held.
@@ -48,8 +50,9 @@ bool PollUntil(const std::function<bool()>& condition, int seconds = 20);
 
 class XSession {
 public:
-    // Starts Xvfb on a free display, then the desktop on it.
-    explicit XSession(Desktop desktop = Desktop::BareX);
+    // Starts Xvfb on a free display, then the desktop on it; sway has a
+    // screen of its own of the same size.
+    explicit XSession(Desktop desktop = Desktop::BareX, int screenWidth = 1280, int screenHeight = 1024);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -68,6 +71,8 @@ public:
     bool ProgramAlive();
 
     Desktop Kind() const { return desktop_; }
+    // Under a Wayland compositor (weston, sway), not on the X server.
+    bool Wayland() const { return desktop_ == Desktop::Weston || desktop_ == Desktop::Sway; }
     // The window-system errors and warnings the program wrote.
     std::string ProgramErrors() const;
 
@@ -105,16 +110,21 @@ private:
         std::string id, title;
         WindowGeometry frame, client;
     };
-    std::vector<SceneWindow> Scene(); // weston's windows, the topmost first
+    std::vector<SceneWindow> Scene(); // the compositor's windows (weston's the topmost first)
+    std::vector<SceneWindow> SwayTree();
+    void StartSway();
+    void SwayCommand(const std::string& command);
     SceneWindow SceneEntry(const std::string& window);
     std::string Root();
 
     Desktop desktop_;
+    int screenWidth_, screenHeight_;
     pid_t server_ = -1;
     pid_t desktopProcess_ = -1;
     pid_t program_ = -1;
     std::string display_;
     std::string runtimeFolder_;
-    std::string waylandSocket_;
+    std::string waylandSocket_; // a name in runtimeFolder_, or sway's socket's path
+    std::string swayFolder_, swayIpc_;
     std::string errorsFile_;
 };

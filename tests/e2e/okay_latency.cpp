@@ -6,7 +6,7 @@
 // Medians of the runs asked for, in milliseconds; QUENBARROW_PROGRAM_UNDER_TEST
 // names another build of the program to measure.
 //
-//   quenbarrow-okay-latency [runs] [BareX|Openbox|Metacity|Weston]...
+//   quenbarrow-okay-latency [runs] [BareX|Openbox|Metacity|I3|Weston]...
 
 #include "tests/e2e/PictureCheck.h"
 #include "tests/e2e/XSession.h"
@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     const std::map<std::string, Desktop> named{{"BareX", Desktop::BareX},
                                                {"Openbox", Desktop::Openbox},
                                                {"Metacity", Desktop::Metacity},
+                                               {"I3", Desktop::I3},
                                                {"Weston", Desktop::Weston}};
     std::vector<std::string> desktops(argv + std::min(argc, 2), argv + argc);
     if (desktops.empty())

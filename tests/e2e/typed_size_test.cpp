@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Typed sizes that the window manager grants, adjusts or refuses, and where
-// the dialog opens, on the bare X server, under openbox and metacity, and
-// under weston. Metacity keeps a window inside the work area: a size larger
+// the dialog opens, on the bare X server, under openbox, metacity and i3,
+// and under weston. I3 keeps a tiled window at its tile's size and refuses
+// every typed size. Metacity keeps a window inside the work area: a size larger
 // than the screen is adjusted to the largest it allows, and asked again it
 // is refused whole, with no answer at all. Whatever size the window gets,
 // the program works with that size: the picture fills it exactly, the dialog
@@ -35,6 +36,7 @@ protected:
     TypedSizeTest() : DesktopFixture(GetParam()) { }
 
     bool OnX() const { return GetParam() != Desktop::Weston; }
+    bool Tiled() const { return GetParam() == Desktop::I3; }
 
     bool OnTheScreen(const WindowGeometry& window) const
     {
@@ -96,6 +98,7 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
 {
     Start();
     std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry tile = Main();
     for (const TypedSize typed : Typed) {
         SCOPED_TRACE("typed " + std::to_string(typed.width) + " x " + std::to_string(typed.height));
         const WindowGeometry dialog = OpenAndCheckDialog();
@@ -124,7 +127,9 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
             shown = ExpectSettledPicture(caption);
         caption = shown;
         const WindowGeometry window = Main();
-        if (typed.width >= 100 && typed.width + 2 * Band <= 1000 && typed.height + 2 * Band <= 900) {
+        if (Tiled()) {
+            EXPECT_EQ(window, tile);
+        } else if (typed.width >= 100 && typed.width + 2 * Band <= 1000 && typed.height + 2 * Band <= 900) {
             EXPECT_EQ(window.width, typed.width + 2 * Band);
             EXPECT_EQ(window.height, typed.height + 2 * Band);
         }
@@ -143,7 +148,8 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TypedSizeTest,
-                         testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::Weston),
+                         testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::I3,
+                                         Desktop::Weston),
                          [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
 
 } // namespace

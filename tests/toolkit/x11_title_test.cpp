@@ -2,7 +2,7 @@
 // Window titles written to the X server itself, read back over a connection
 // of the test's own. Runs on a bare X server (xvfb-run).
 
-#include "toolkit/native/X11.h"
+#include "toolkit/native/Titles.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -57,8 +57,8 @@ protected:
 TEST_F(X11TitleTest, TheLastOfAQuickRunOfTitlesIsOnTheServerOnceSent)
 {
     for (int line = 1; line <= 50; ++line)
-        ASSERT_TRUE(native::SetX11Title(window_.windowHandle(), "setting pixels on line " + std::to_string(line)));
-    native::SendX11Titles();
+        native::SetTitle(*window_.windowHandle(), "setting pixels on line " + std::to_string(line));
+    native::SendTitles();
 
     EXPECT_EQ(ServerProperty(id_, "_NET_WM_NAME"), "setting pixels on line 50");
     EXPECT_EQ(ServerProperty(id_, "WM_NAME"), "setting pixels on line 50");
@@ -66,8 +66,8 @@ TEST_F(X11TitleTest, TheLastOfAQuickRunOfTitlesIsOnTheServerOnceSent)
 
 TEST_F(X11TitleTest, LatinOneTitleIsUtf8InTheNewerProperty)
 {
-    ASSERT_TRUE(native::SetX11Title(window_.windowHandle(), "pi \xe0 la carte \xb7 3"));
-    native::SendX11Titles();
+    native::SetTitle(*window_.windowHandle(), "pi \xe0 la carte \xb7 3");
+    native::SendTitles();
 
     EXPECT_EQ(ServerProperty(id_, "_NET_WM_NAME"), "pi \xc3\xa0 la carte \xc2\xb7 3");
     EXPECT_EQ(ServerProperty(id_, "WM_NAME"), "pi \xe0 la carte \xb7 3");

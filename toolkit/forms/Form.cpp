@@ -7,7 +7,7 @@
 #include "toolkit/forms/Latin1.h"
 #include "toolkit/loop/EventLoop.h"
 #include "toolkit/native/WindowSystem.h"
-#include "toolkit/native/X11.h"
+#include "toolkit/native/Titles.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -73,10 +73,11 @@ void TForm::SetFixedClientSize(int width, int height) { widget_->setFixedSize(wi
 
 void TForm::SetActiveControl(QWidget* control) { activeControl_ = control; }
 
-// The window system has every caption at once: the title properties on X,
-// the window's title elsewhere. Qt's record of the widget's title (a search
-// for its placeholder, a change event and a signal) follows once for a run of
-// captions, at the next dispatch: the painter sets a caption for every line.
+// The window has every caption at once; what the window system is sent of
+// them is native::SetTitle's choice. Qt's record of the widget's title (a
+// search for its placeholder, a change event and a signal) follows once for
+// a run of captions, at the next dispatch: the painter sets a caption for
+// every line.
 void TForm::SetCaption(const std::string& caption)
 {
     caption_ = caption;
@@ -85,12 +86,7 @@ void TForm::SetCaption(const std::string& caption)
         widget_->setWindowTitle(Latin1(caption));
         return;
     }
-    if (!native::SetX11Title(window, caption)) {
-        QString& title = titles_[nextTitle_];
-        nextTitle_ ^= 1;
-        title = QLatin1StringView(caption.data(), static_cast<qsizetype>(caption.size()));
-        window->setTitle(title);
-    }
+    native::SetTitle(*window, caption);
     if (titleSyncPosted_)
         return;
     titleSyncPosted_ = true;
@@ -152,9 +148,13 @@ int TForm::ShowModal()
     if (previous) {
         previous->activateWindow();
         // A compositor may send the reactivated window a size with its
-        // activation; it comes now, not after the caller has set a size.
-        if (native::DecidesGeometry())
-            native::AwaitAnswer([&] { return !previous || previous->isActiveWindow(); });
+        // activation; it comes now, not after the caller has set a size. A
+        // Wayland compositor that has shown a frame painted after the dialog
+        // closed without activating the window (weston waits for the
+        // dialog's fade-out) activates it later with no size.
+        if (native::DecidesGeometry() && previous->windowHandle())
+            native::AwaitAnswerOrFrame(*previous->windowHandle(),
+                                       [&] { return !previous || previous->isActiveWindow(); });
     }
     FormRegistry::PopModal(this);
     modal_ = false;

@@ -123,11 +123,6 @@ private:
     QPointer<FormWidget> widget_;
     WindowSizer sizer_;
     std::string caption_;
-    // The window's title is written into one of these in turn: the window
-    // holds the other, so the one written is not shared and its storage is
-    // reused, not allocated anew for every caption.
-    QString titles_[2];
-    int nextTitle_ = 0;
     bool titleSyncPosted_ = false;
     QColor color_;
     bool designVisible_ = false;

@@ -149,10 +149,12 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
 //
 // An X window manager may grant another size than the one asked (it keeps
 // windows inside the work area, say): its answer is then a different size,
-// and any new size counts as the answer. A request it refuses whole gets no
-// answer at all, so a size that the window manager's limits bring back to
-// the current one is not asked. Either way the widget ends with the size the
-// window really has.
+// and any new size counts as the answer. One that refuses a request may say
+// so with a synthetic ConfigureNotify of the geometry the window keeps (i3,
+// for a tiled window), which is its answer too; one that refuses it whole
+// says nothing at all, so a size that the window manager's limits bring
+// back to the current one is not asked. Either way the widget ends with the
+// size the window really has.
 bool WindowSizer::ResizeWindow(QSize layoutSize)
 {
     if (layoutSize != window_.size()) {
@@ -162,11 +164,19 @@ bool WindowSizer::ResizeWindow(QSize layoutSize)
         const QSize before = NativeSize();
         if (!waits || native::IsWayland() || SizeWithinLimits(layoutSize) != before) {
             const int answers = sizeAnswers_;
+            QWindow* const native = window_.windowHandle();
+            const int refusals = native::X11SyntheticConfiguresOf(native).count;
+            const QSize onServer = native::X11WindowSize(native);
             window_.resize(layoutSize);
+            const auto refused = [&] {
+                const native::X11SyntheticConfigures configures = native::X11SyntheticConfiguresOf(native);
+                return configures.count > refusals && configures.size == onServer;
+            };
             if (waits)
                 native::AwaitAnswer([&] {
-                    return sizeAnswers_ > answers
-                           && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before));
+                    return (sizeAnswers_ > answers
+                            && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before)))
+                           || refused();
                 });
         }
         if (waits)
@@ -217,6 +227,11 @@ void WindowSizer::TakeNativeSize()
 // state, and waits until it reports both the state and the size that comes
 // with it. It keeps the normal size itself, so a window returned to normal
 // gets back the size it had before.
+//
+// A Wayland compositor answers with a configure, which reaches the window as
+// its state and, when the size changes, a size together: the first state
+// that comes is the answer, also one without the state asked (sway, which
+// never maximizes a window, says so).
 void WindowSizer::RequestMaximized(bool maximized)
 {
     Watch();
@@ -224,7 +239,10 @@ void WindowSizer::RequestMaximized(bool maximized)
     const int states = stateAnswers_, sizes = sizeAnswers_;
     const Qt::WindowStates others = window_.windowState() & ~Qt::WindowMaximized;
     window_.setWindowState(maximized ? others | Qt::WindowMaximized : others);
-    native::AwaitAnswer(
-        [&] { return stateAnswers_ > states && answeredMaximized_ == maximized && sizeAnswers_ > sizes; });
+    native::AwaitAnswer([&] {
+        if (native::IsWayland())
+            return stateAnswers_ > states;
+        return stateAnswers_ > states && answeredMaximized_ == maximized && sizeAnswers_ > sizes;
+    });
     --holds_;
 }

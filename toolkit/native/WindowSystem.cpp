@@ -4,9 +4,12 @@
 #include "toolkit/native/X11.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPointer>
 #include <QThread>
+#include <QWindow>
 
 namespace native {
 
@@ -40,6 +43,58 @@ int UnpaintableScreenDepth()
     if (!screen || screen->depth() >= FewestPaintableBits)
         return 0;
     return screen->depth();
+}
+
+namespace {
+
+// Counts the update requests of a window, each of which repaints and
+// commits a frame. Qt's Wayland window holds a request back until the
+// compositor has answered the frame callback of the last frame committed,
+// so the second one is an answer.
+class FrameWatch final : public QObject {
+public:
+    explicit FrameWatch(QWindow& window) : window_(&window) { window.installEventFilter(this); }
+    ~FrameWatch() override
+    {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+    int Updates() const { return updates_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::UpdateRequest) {
+            ++updates_;
+            // Asked once the frame this request paints is committed.
+            if (updates_ == 1)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (window_)
+                            window_->requestUpdate();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWindow> window_;
+    int updates_ = 0;
+};
+
+} // namespace
+
+void AwaitAnswerOrFrame(QWindow& window, const std::function<bool()>& answered)
+{
+    if (!IsWayland()) {
+        AwaitAnswer(answered);
+        return;
+    }
+    const FrameWatch frames(window);
+    window.requestUpdate();
+    AwaitAnswer([&] { return answered() || frames.Updates() >= 2; });
 }
 
 } // namespace native

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWindow;
+
 namespace native {
 
 // Under a Wayland compositor, which draws no frame for Qt's windows and
@@ -28,5 +30,13 @@ void AwaitAnswer(const std::function<bool()>& answered);
 // 8-bit PseudoColor X screen: Qt's backing store has no image format for
 // fewer than 15), else 0. Any screen Qt paints on shows the pictures.
 int UnpaintableScreenDepth();
+
+// The same, ended also once a Wayland compositor has shown a frame of
+// `window` painted after the call: by then it has handled every request
+// sent before, and what it sent in return has been taken in. An answer it has not sent by then comes
+// later, on its own time (weston activates a window only when a closed
+// dialog has faded out), and carries nothing the caller waits for.
+// Elsewhere the same as AwaitAnswer.
+void AwaitAnswerOrFrame(QWindow& window, const std::function<bool()>& answered);
 
 } // namespace native

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/native/X11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -10,9 +11,9 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -78,15 +79,6 @@ xcb_connection_t* Connection()
     return connection;
 }
 
-// Titles are sent at most this often while they change faster; the last one
-// goes out at the next pump or before the program waits. A display shows a
-// new frame every 7 ms or more, so the title bar is never behind what it
-// could show.
-constexpr std::chrono::microseconds TitleSendInterval{1000};
-
-std::chrono::steady_clock::time_point lastTitleSent;
-xcb_connection_t* unsentTitleOn = nullptr;
-
 // A top-level widget's X window, on the program's connection.
 struct XWindow {
     xcb_connection_t* connection = nullptr;
@@ -103,14 +95,46 @@ std::optional<XWindow> WindowOf(QWindow* window)
     return XWindow{connection, static_cast<xcb_window_t>(window->winId())};
 }
 
+// Watches the events Qt takes from the server for the window manager's
+// synthetic ConfigureNotify events, which Qt passes on only as a geometry
+// that may not differ from the one it has.
+class SyntheticConfigureWatch final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // The top bit marks an event sent by a client, not by the server.
+        if (event->response_type != (XCB_CONFIGURE_NOTIFY | 0x80))
+            return false;
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        X11SyntheticConfigures& seen = seen_[configure->window];
+        ++seen.count;
+        seen.size = QSize(configure->width, configure->height);
+        return false;
+    }
+
+    X11SyntheticConfigures Of(xcb_window_t window) const
+    {
+        const auto found = seen_.find(window);
+        return found == seen_.end() ? X11SyntheticConfigures{} : found->second;
+    }
+
+private:
+    std::map<xcb_window_t, X11SyntheticConfigures> seen_;
+};
+
 } // namespace
 
-bool SetX11Title(QWindow* window, const std::string& latin1Title)
+bool WriteX11Title(QWindow* window, const std::string& latin1Title)
 {
     const std::optional<XWindow> x = WindowOf(window);
     if (!x)
         return false;
     xcb_connection_t* connection = x->connection;
+    if (xcb_connection_has_error(connection))
+        return true;
     const TitleAtoms& atoms = Atoms(connection);
     if (atoms.netWmName == XCB_ATOM_NONE || atoms.utf8String == XCB_ATOM_NONE)
         return false;
@@ -120,21 +144,15 @@ bool SetX11Title(QWindow* window, const std::string& latin1Title)
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(latin1Title.size()), latin1Title.data());
-    unsentTitleOn = connection;
-    if (std::chrono::steady_clock::now() - lastTitleSent >= TitleSendInterval)
-        SendX11Titles();
     return true;
 }
 
-void SendX11Titles()
+void FlushX11()
 {
-    if (!unsentTitleOn)
-        return;
     // The connection is Qt's, and lives as long as the application.
-    if (unsentTitleOn == Connection())
-        xcb_flush(unsentTitleOn);
-    lastTitleSent = std::chrono::steady_clock::now();
-    unsentTitleOn = nullptr;
+    xcb_connection_t* connection = Connection();
+    if (connection && !xcb_connection_has_error(connection))
+        xcb_flush(connection);
 }
 
 QSize X11WindowSize(QWindow* window)
@@ -157,6 +175,27 @@ bool SetX11WindowSize(QWindow* window, QSize size)
     xcb_configure_window(x->connection, x->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(x->connection);
     return true;
+}
+
+X11SyntheticConfigures X11SyntheticConfiguresOf(QWindow* window)
+{
+    const std::optional<XWindow> x = WindowOf(window);
+    if (!x)
+        return {};
+    // One watch for the application, installed when first asked.
+    static const QGuiApplication* watchedIn = nullptr;
+    static SyntheticConfigureWatch* watch = nullptr;
+    if (watchedIn != qGuiApp) {
+        watchedIn = qGuiApp;
+        watch = new SyntheticConfigureWatch;
+        qGuiApp->installNativeEventFilter(watch);
+        QObject::connect(qGuiApp, &QObject::destroyed, [] {
+            delete watch;
+            watch = nullptr;
+            watchedIn = nullptr;
+        });
+    }
+    return watch->Of(x->id);
 }
 
 bool X11WindowManagerRunning()

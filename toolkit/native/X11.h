@@ -21,17 +21,16 @@ class QWindow;
 // could not, and the callers go through Qt.
 namespace native {
 
-// Sets both title properties of the top-level `window` in one write. A title
-// set within a millisecond of the last one sent waits in the connection's
-// buffer for the next, or for SendX11Titles: a flush is a system call, and the
-// painter sets a title for every line of a picture.
-// False when the window is not an X window (another platform, or not yet
-// created): the caller then goes through Qt.
-bool SetX11Title(QWindow* window, const std::string& latin1Title);
+// Writes both title properties of the top-level `window` into the
+// connection's buffer, unsent until FlushX11; Titles.h says when that is.
+// Nothing is written on a connection the server has closed: Qt ends the
+// program at its next event, with its message. False when the window is not
+// an X window (another platform, or not yet created).
+bool WriteX11Title(QWindow* window, const std::string& latin1Title);
 
-// Sends a title that is still waiting. The message pump calls it, and so does
-// the event loop before it waits.
-void SendX11Titles();
+// Sends what waits in the program's connection to the X server, unless the
+// server has closed it.
+void FlushX11();
 
 // Whether the program runs on an X server with a window manager: it names its
 // check window on the root window (the Extended Window Manager Hints). False
@@ -50,5 +49,16 @@ bool UseX11DetectableAutoRepeat();
 // Asks for the top-level `window` to be `size` device pixels, through the
 // window manager if one runs. False when it is not an X window.
 bool SetX11WindowSize(QWindow* window, QSize size);
+
+// The synthetic ConfigureNotify events a window manager has sent the
+// top-level `window` so far, and the size (device pixels) the last one gave:
+// it sends one for a request it did not carry out (a tiling window manager
+// keeps a tiled window's size so), and when it moves a window without
+// resizing it. Counted from the first call on; none off X.
+struct X11SyntheticConfigures {
+    int count = 0;
+    QSize size;
+};
+X11SyntheticConfigures X11SyntheticConfiguresOf(QWindow* window);
 
 } // namespace native

@@ -4,11 +4,12 @@
 
 namespace native {
 
-bool SetX11Title(QWindow*, const std::string&) { return false; }
-void SendX11Titles() { }
+bool WriteX11Title(QWindow*, const std::string&) { return false; }
+void FlushX11() { }
 bool X11WindowManagerRunning() { return false; }
 bool UseX11DetectableAutoRepeat() { return false; }
 QSize X11WindowSize(QWindow*) { return {}; }
 bool SetX11WindowSize(QWindow*, QSize) { return false; }
+X11SyntheticConfigures X11SyntheticConfiguresOf(QWindow*) { return {}; }
 
 } // namespace native

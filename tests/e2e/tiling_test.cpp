@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// The program under tiling desktops: sway, a Wayland compositor, and i3, an
+// X window manager. A tiled window has the size its tile has, whatever the
+// program asks: the picture is exact for the tile, and what the program asks
+// of the tiler is answered or refused at once.
+
+#include "tests/e2e/DesktopFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 3840 x 2160 screen: each pass sets some 2,100 captions, which once
+// filled the socket of a compositor busy with its own repaint.
+class FourKTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
+protected:
+    FourKTest() : DesktopFixture(GetParam(), 3840, 2160) { }
+};
+
+TEST_P(FourKTest, ATiledWindowFillingTheScreenShowsExactPicturesPassAfterPass)
+{
+    Start();
+    std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry window = Main();
+    EXPECT_GT(window.width, 3800);
+    EXPECT_GT(window.height, 2000);
+    check_.ExpectPicture(ReversalDone, digits_, true);
+    ExpectNewPicture(caption);
+    EXPECT_TRUE(x_.ProgramAlive());
+    EXPECT_EQ(x_.ProgramErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3),
+                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+
+class TilingTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
+protected:
+    TilingTest() : DesktopFixture(GetParam()) { }
+
+    // "Maximize screen" and "Okay" in the open dialog: clicks, or under sway,
+    // which has no pointer, the keyboard from the box the dialog opens with
+    // (the delays): the box lies three back in the tab order, Okay next.
+    void MaximizeAndOkay(const WindowGeometry& dialog)
+    {
+        if (x_.Kind() != Desktop::Sway) {
+            Press(dialog, MaximizeBox);
+            Press(dialog, Okay);
+            return;
+        }
+        for (int i = 0; i < 3; ++i)
+            x_.Key("shift+Tab");
+        x_.Key("space");
+        x_.Key("Tab");
+        x_.Key("space");
+    }
+};
+
+// The tiler keeps the tile's size: "Maximize screen" is not granted (sway
+// has no maximized state; i3 keeps a tiled window as it is), and the picture
+// is exact for the tile.
+TEST_P(TilingTest, MaximizeScreenWhereTheTilerDoesNotGrantItKeepsThePictureExactForTheTile)
+{
+    Start();
+    std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry tile = Main();
+
+    MaximizeAndOkay(OpenDialog());
+    caption = ExpectNewPicture(caption);
+    EXPECT_EQ(Main(), tile);
+    EXPECT_TRUE(x_.ProgramAlive());
+    EXPECT_EQ(x_.ProgramErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3),
+                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+
+} // namespace

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "toolkit/native/Titles.h"
+
+#include "toolkit/native/WindowSystem.h"
+#include "toolkit/native/X11.h"
+
+#include <QPointer>
+#include <QScreen>
+#include <QString>
+#include <QWindow>
+
+#include <chrono>
+
+namespace native {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A display shows a new frame every 7 ms or more, so on X a title bar is
+// never behind what it could show.
+constexpr std::chrono::microseconds X11FlushInterval{1000};
+
+// What is on its way, for the one window whose title changes.
+struct TitleTraffic {
+    Clock::time_point lastSent;
+    bool x11Unflushed = false;
+    QPointer<QWindow> heldFor;
+    std::string held;
+    // A title is written into one of these in turn: the window holds the
+    // other, so the one written is not shared and its storage is reused, not
+    // allocated anew for every title.
+    QString texts[2];
+    int nextText = 0;
+};
+
+TitleTraffic traffic;
+
+// One frame of the screen the window is on; 60 frames a second where the
+// screen does not say.
+Clock::duration DisplayFrame(const QWindow& window)
+{
+    const QScreen* screen = window.screen();
+    const double perSecond = screen && screen->refreshRate() >= 1.0 ? screen->refreshRate() : 60.0;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
+}
+
+void HandToQt(QWindow& window, const std::string& latin1Title)
+{
+    QString& text = traffic.texts[traffic.nextText];
+    traffic.nextText ^= 1;
+    text = QLatin1StringView(latin1Title.data(), static_cast<qsizetype>(latin1Title.size()));
+    window.setTitle(text);
+}
+
+} // namespace
+
+void SetTitle(QWindow& window, const std::string& latin1Title)
+{
+    const Clock::time_point now = Clock::now();
+    if (WriteX11Title(&window, latin1Title)) {
+        traffic.x11Unflushed = true;
+        if (now - traffic.lastSent >= X11FlushInterval)
+            SendTitles();
+        return;
+    }
+    if (!IsWayland()) {
+        HandToQt(window, latin1Title);
+        return;
+    }
+    if (traffic.heldFor && traffic.heldFor != &window)
+        SendTitles();
+    traffic.heldFor = &window;
+    traffic.held = latin1Title;
+    if (now - traffic.lastSent >= DisplayFrame(window))
+        SendTitles();
+}
+
+void SendTitles()
+{
+    if (traffic.x11Unflushed) {
+        FlushX11();
+        traffic.x11Unflushed = false;
+        traffic.lastSent = Clock::now();
+    }
+    if (QWindow* window = traffic.heldFor) {
+        traffic.heldFor = nullptr;
+        // The form's record of its title may have taken the newest text to
+        // the window already; it is not asked twice.
+        if (window->title() != QLatin1StringView(traffic.held.data(), static_cast<qsizetype>(traffic.held.size()))) {
+            HandToQt(*window, traffic.held);
+            traffic.lastSent = Clock::now();
+        }
+    }
+}
+
+} // namespace native
