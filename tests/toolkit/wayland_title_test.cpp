@@ -112,8 +112,7 @@ Weston* weston = nullptr;
 
 std::string LineCaption(int line)
 {
-    return "A Quenbarrow.    Starting digit # 1234567  (setting pixels on line " + std::to_string(line)
-           + " of 4000)";
+    return "A Quenbarrow.    Starting digit # 1234567  (setting pixels on line " + std::to_string(line) + " of 4000)";
 }
 
 TEST(WaylandTitleTest, ACompositorThatReadsNothingDuringAPassKeepsTheProgramAndGetsTheLastCaption)

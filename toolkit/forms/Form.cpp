@@ -6,8 +6,8 @@
 #include "toolkit/forms/FormWidget.h"
 #include "toolkit/forms/Latin1.h"
 #include "toolkit/loop/EventLoop.h"
-#include "toolkit/native/WindowSystem.h"
 #include "toolkit/native/Titles.h"
+#include "toolkit/native/WindowSystem.h"
 
 #include <QApplication>
 #include <QCursor>
