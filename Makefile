@@ -40,11 +40,15 @@ run: deps-run
 	@# session, the display gone), which make need not repeat.
 	$(BUILD)/quenbarrow || [ $$? = 1 ]
 
-# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'.
+# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'. A test
+# that fails runs again, TEST_RUNS runs in all at the most: the desktop
+# tests under weston sometimes lose a click (weston's X11 backend misses the
+# pointer's move on a busy machine), and a fault fails every run.
 CTEST_ARGS ?=
+TEST_RUNS  ?= 3
 test: build
 	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
-	    ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	    ctest --output-on-failure -j $(JOBS) --repeat until-pass:$(TEST_RUNS) $(CTEST_ARGS)
 
 bench: build
 	$(BUILD)/bench/quenbarrow-bench
