@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # A behaviour folder of the tests (picture/, cycle/, e2e/, soak/, ...)
-# includes its own files, the program's and the support rooms (support/ and
-# tests/support/), never another behaviour folder's: what two folders share
+# includes its own files, the program's and the support rooms (support/,
+# tests/support/ and tests/desktop/), never another behaviour folder's: what two folders share
 # belongs in a support room, and a support room includes none of them.
 #
 #   cmake -DTESTS=<the tests folder> -P behaviour_folders.cmake
@@ -10,7 +10,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(support_rooms support)
+set(support_rooms support desktop)
 # Until the desktop session has a support room of its own, the desktop soak
 # uses the end-to-end tests' session.
 set(allowed "soak/desktop_soak_test.cpp -> e2e")

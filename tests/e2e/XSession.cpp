@@ -182,24 +182,9 @@ void XSession::Start()
         throw std::runtime_error("mkdtemp");
     runtimeFolder_ = folder; // mode 700, as a runtime folder must be
     errorsFile_ = runtimeFolder_ + "/program-errors";
-    int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe");
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    // Xvfb writes the number of the display it found free on -displayfd.
     const std::string screen = std::to_string(screenWidth_) + "x" + std::to_string(screenHeight_);
-    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen + "x24", "-nolisten", "tcp"},
-                    {}, {}, -1);
-    close(fds[1]);
-    // The display is ready once its number is written.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + number;
+    server_ = std::make_unique<Xvfb>(screen + "x24");
+    display_ = server_->Display();
 
     if (desktop_ == Desktop::Openbox || desktop_ == Desktop::Metacity || desktop_ == Desktop::I3) {
         // A window manager announces itself on the root window. Now and then
@@ -232,7 +217,7 @@ void XSession::Start()
         // No panel, no on-screen keyboard: the screen is the program's.
         std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
                                                          "[shell]\npanel-position=none\n";
-        waylandSocket_ = "quenbarrow-" + number;
+        waylandSocket_ = "quenbarrow-" + std::to_string(server_->Number());
         desktopProcess_ = Spawn({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
                                  "--use-pixman", "--socket=" + waylandSocket_, "--width=1280", "--height=1024",
                                  "--idle-time=0", "--debug"},
@@ -338,10 +323,7 @@ void XSession::Stop()
         kill(desktopProcess_, SIGTERM);
         waitpid(desktopProcess_, nullptr, 0);
     }
-    if (server_ > 0) {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
-    }
+    server_.reset();
     if (desktopProcess_ > 0 && desktop_ == Desktop::Metacity) {
         if (!PollUntil([&] { return waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_; }, 10)) {
             kill(desktopProcess_, SIGKILL);

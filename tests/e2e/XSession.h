@@ -14,10 +14,13 @@
 // tells its windows, their titles, places and stacking, sway's IPC its tree
 // of windows; sway takes keys from wtype and gives its screen to grim.
 
+#include "tests/desktop/Xvfb.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,7 +122,7 @@ private:
 
     Desktop desktop_;
     int screenWidth_, screenHeight_;
-    pid_t server_ = -1;
+    std::unique_ptr<Xvfb> server_;
     pid_t desktopProcess_ = -1;
     pid_t program_ = -1;
     std::string display_;

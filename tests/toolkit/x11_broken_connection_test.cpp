@@ -6,6 +6,7 @@
 // would, while the program still sees no end of its input, so the first
 // write to meet the closed socket is the toolkit's own title path.
 
+#include "tests/desktop/Xvfb.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
 
@@ -23,18 +24,14 @@
 #include <mutex>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -197,46 +194,6 @@ TEST(X11BrokenConnectionDeathTest, AServerGoneDuringAPassEndsTheProgramWithQtsMe
 
 } // namespace
 
-// An Xvfb of the test's own, on the display it finds free.
-class XServer {
-public:
-    XServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", nullptr};
-        // It reports on its error output each display it finds taken.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int error = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0)
-            throw std::runtime_error("cannot start Xvfb");
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty())
-            throw std::runtime_error("Xvfb did not start");
-        number_ = std::stoi(number);
-    }
-    ~XServer()
-    {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    int Number() const { return number_; }
-
-private:
-    pid_t pid_ = -1;
-    int number_ = -1;
-};
-
 int main(int argc, char* argv[])
 {
     testing::InitGoogleTest(&argc, argv);
@@ -244,9 +201,9 @@ int main(int argc, char* argv[])
     // connection of its own to the one server, which it finds named here.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr const char* ServerVariable = "QUENBARROW_TEST_X_SERVER";
-    std::unique_ptr<XServer> server;
+    std::unique_ptr<Xvfb> server;
     if (!std::getenv(ServerVariable)) {
-        server = std::make_unique<XServer>();
+        server = std::make_unique<Xvfb>();
         setenv(ServerVariable, std::to_string(server->Number()).c_str(), 1);
     }
     Relay theRelay;
