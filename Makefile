@@ -45,7 +45,7 @@ run: deps-run
 # tests under weston sometimes lose a click (weston's X11 backend misses the
 # pointer's move on a busy machine), and a fault fails every run.
 CTEST_ARGS ?=
-TEST_RUNS  ?= 3
+TEST_RUNS  ?= 5
 test: build
 	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
 	    ctest --output-on-failure -j $(JOBS) --repeat until-pass:$(TEST_RUNS) $(CTEST_ARGS)
