@@ -18,8 +18,8 @@ Xvfb::Xvfb(const std::string& screen)
         throw std::runtime_error("pipe");
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                          nullptr};
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                          screen.c_str(), "-nolisten",  "tcp",      nullptr};
     // It reports on its error output each display it finds taken.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
