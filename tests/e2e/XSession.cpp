@@ -249,7 +249,10 @@ void XSession::StartSway()
     swayFolder_ = name;
     const std::string& folder = swayFolder_;
     std::ofstream(folder + "/config") << "output HEADLESS-1 mode " << screenWidth_ << "x" << screenHeight_
-                                      << " position 0 0\nxwayland disable\n";
+                                      << " position 0 0\nxwayland disable\n"
+                                      // Lets a window that asks for the keyboard have it,
+                                      // where sway's default marks it urgent.
+                                      << "focus_on_window_activation focus\n";
     std::vector<std::string> argv{"sway", "--config", folder + "/config"};
     if (geteuid() == 0) {
         constexpr int Nobody = 65534;

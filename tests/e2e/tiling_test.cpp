@@ -71,6 +71,23 @@ TEST_P(TilingTest, MaximizeScreenWhereTheTilerDoesNotGrantItKeepsThePictureExact
     EXPECT_EQ(x_.ProgramErrors(), "");
 }
 
+// A click on the blocked main window leaves the keyboard with the dialog:
+// keys typed next still work it. From the box the dialog opens with, Okay
+// lies two back in the tab order.
+TEST_P(TilingTest, AClickOnTheBlockedMainWindowLeavesTheKeysWithTheDialog)
+{
+    Start();
+    const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry dialog = OpenDialog();
+    const auto [clickX, clickY] = BesideTheDialog(Main(), dialog);
+    x_.ClickAt(clickX, clickY);
+    x_.Key("shift+Tab");
+    x_.Key("shift+Tab");
+    x_.Key("space");
+    ExpectNewPicture(caption);
+    EXPECT_FALSE(DialogShows());
+}
+
 INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3),
                          [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
 

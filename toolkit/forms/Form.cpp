@@ -142,7 +142,18 @@ int TForm::ShowModal()
     FormRegistry::PushModal(this);
     SetVisible(true);
     widget_->activateWindow();
+    // A compositor may hand the keyboard to a window the form blocks when it
+    // is clicked (sway does); keys would then go nowhere, so the form asks
+    // for it back. Sway grants that where its configuration lets windows take
+    // the keyboard, and marks the form urgent otherwise. A message box the
+    // form opens is modal itself and keeps the keyboard.
+    const QMetaObject::Connection keepKeyboard = QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, widget_, [this](QWindow* focus) {
+            if (focus && focus != widget_->windowHandle() && QApplication::activeModalWidget() == widget_)
+                widget_->activateWindow();
+        });
     EventLoop::Current().RunUntil([this] { return modalResult_ != 0; });
+    QObject::disconnect(keepKeyboard);
     const int result = modalResult_ != 0 ? modalResult_ : 2;
     widget_->hide();
     if (previous) {
