@@ -182,8 +182,13 @@ void XSession::Start()
         throw std::runtime_error("mkdtemp");
     runtimeFolder_ = folder; // mode 700, as a runtime folder must be
     errorsFile_ = runtimeFolder_ + "/program-errors";
-    const std::string screen = std::to_string(screenWidth_) + "x" + std::to_string(screenHeight_);
-    server_ = std::make_unique<Xvfb>(screen + "x24");
+    // Weston takes the X pointer's moves as steps from where it last saw it,
+    // and on a busy machine its pointer has been seen hundreds of pixels from
+    // X's, where clicks miss; it takes X's position afresh when the pointer
+    // enters its window. Its X screen reaches one column past the window,
+    // for the pointer to leave it before each move.
+    const int serverWidth = desktop_ == Desktop::Weston ? screenWidth_ + 1 : screenWidth_;
+    server_ = std::make_unique<Xvfb>(std::to_string(serverWidth) + "x" + std::to_string(screenHeight_) + "x24");
     display_ = server_->Display();
 
     if (desktop_ == Desktop::Openbox || desktop_ == Desktop::Metacity || desktop_ == Desktop::I3) {
@@ -219,7 +224,8 @@ void XSession::Start()
                                                          "[shell]\npanel-position=none\n";
         waylandSocket_ = "quenbarrow-" + std::to_string(server_->Number());
         desktopProcess_ = Spawn({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
-                                 "--use-pixman", "--socket=" + waylandSocket_, "--width=1280", "--height=1024",
+                                 "--use-pixman", "--socket=" + waylandSocket_, "--width=" + std::to_string(screenWidth_),
+                                 "--height=" + std::to_string(screenHeight_),
                                  "--idle-time=0", "--debug"},
                                 display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
         struct stat info;
@@ -381,7 +387,7 @@ void XSession::ParkPointer()
     // Weston draws the pointer into its screen. At the top right corner it
     // covers at most a title bar. An X server leaves it out of screenshots.
     if (desktop_ == Desktop::Weston)
-        MoveTo(1279, 0);
+        MoveTo(screenWidth_ - 1, 0);
 }
 
 std::vector<XSession::SceneWindow> XSession::Scene()
@@ -523,7 +529,7 @@ bool XSession::MaximizedByFrame(const std::string& window)
     if (desktop_ == Desktop::Weston) {
         // The whole screen but for Qt's decoration.
         const WindowGeometry client = SceneEntry(window).client;
-        return client.width == 1280 - 6 && client.height == 1024 - 33;
+        return client.width == screenWidth_ - 6 && client.height == screenHeight_ - 33;
     }
     return RunCommand({"xprop", "-id", window, "_NET_WM_STATE"}, display_).output.find("MAXIMIZED_HORZ")
         != std::string::npos;
@@ -572,6 +578,8 @@ void XSession::MoveTo(int x, int y)
         SwayCommand("seat - cursor set " + std::to_string(x) + " " + std::to_string(y));
         return;
     }
+    if (desktop_ == Desktop::Weston)
+        RunCommand({"xdotool", "mousemove", "--sync", std::to_string(screenWidth_), std::to_string(y)}, display_);
     RunCommand({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, display_);
 }
 
