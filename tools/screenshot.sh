@@ -8,6 +8,7 @@
 # Writes docs/screenshot-main.png and docs/screenshot-dialog.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. support/captions.sh
 
 build=${1:-build}
 for tool in xvfb-run xdotool import; do
@@ -26,7 +27,6 @@ docs=$(realpath docs)
 cat > "$work/shoot.sh" <<'SESSION'
 set -euo pipefail
 program=$1 docs=$2
-finished='Starting digit # [0-9]+     Press ESC to configure$'
 
 wait_for_title() { # wait_for_title WINDOW PATTERN [NOT-THIS-TITLE]
     for _ in $(seq 600); do
@@ -39,14 +39,14 @@ wait_for_title() { # wait_for_title WINDOW PATTERN [NOT-THIS-TITLE]
 }
 
 "$program" &
-window=$(xdotool search --sync --name "$finished" | head -1)
+window=$(xdotool search --sync --name "$painted_caption" | head -1)
 before=$(xdotool getwindowname "$window")
 xdotool windowsize "$window" 640 480
-wait_for_title "$window" "$finished" "$before"
+wait_for_title "$window" "$painted_caption" "$before"
 import -window "$window" "$docs/screenshot-main.png"
 
 xdotool key --window "$window" Escape
-dialog=$(xdotool search --sync --name '^Quenbarrow configuration$' | head -1)
+dialog=$(xdotool search --sync --name "$dialog_title" | head -1)
 sleep 0.5 # let the dialog paint its controls once
 import -window "$dialog" "$docs/screenshot-dialog.png"
 kill %1

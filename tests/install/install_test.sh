@@ -9,6 +9,7 @@
 # data folder. The prefix holds a space and shell syntax, which every path
 # must keep as they are.
 set -uo pipefail
+. "$(dirname "$0")/../../support/captions.sh"
 
 build=$1
 version=$2       # the project's version and release date
@@ -123,7 +124,7 @@ check "the entry runs quenbarrow" test "$command" = quenbarrow
 shows_picture() {
     (cd "$folder" && PATH="$prefix/bin:$PATH" xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
         '"$command"' & program=$!
-        xdotool search --sync --name "Starting digit # [0-9]+     Press ESC to configure$" >/dev/null
+        xdotool search --sync --name "$painted_caption" >/dev/null
         found=$?
         kill $program
         exit $found')
