@@ -68,6 +68,36 @@ TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
     EXPECT_EQ(x_.ProgramErrors(), "") << "after " << first;
 }
 
+// Whatever is clicked and typed on the dialog and on the main window it
+// blocks, the dialog keeps answering: closing it by its frame is "Cancel",
+// and "Exit" ends the program.
+TEST_P(DesktopTest, TheDialogAnswersAfterClicksAndKeysOnItAndOnTheBlockedMainWindow)
+{
+    Start();
+    check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry dialog = OpenDialog();
+    x_.Key("Tab");
+    x_.Key("shift+Tab");
+    const auto [clickX, clickY] = BesideTheDialog(Main(), dialog);
+    x_.ClickAt(clickX, clickY);
+    RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, x_.Display());
+    x_.Key("Escape");
+    constexpr Spot BareSpot{250, 12}; // right of the dialog's heading
+    Press(dialog, BareSpot);
+    if (x_.Kind() == Desktop::BareX)
+        Press(dialog, Cancel);
+    else
+        x_.CloseByFrame(dialog_);
+    EXPECT_TRUE(PollUntil([&] { return !DialogShows(); }));
+    check_.ExpectPicture(ReversalDone, digits_, true);
+
+    Press(OpenDialog(), Exit);
+    const int status = x_.WaitForProgram();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(x_.ProgramErrors(), "");
+}
+
 TEST_P(DesktopTest, MaximizeThenATypedSizeThenTheWindowManagersMaximizeAndRestore)
 {
     Start();
