@@ -18,6 +18,18 @@ namespace {
 class DesktopTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
     DesktopTest() : DesktopFixture(GetParam()) {}
+
+    // Closing the dialog by its frame is "Cancel": the pending reversal
+    // comes. The bare server draws no frame; there Cancel is pressed.
+    void CloseTheDialogByItsFrame(const WindowGeometry& dialog)
+    {
+        if (x_.Kind() == Desktop::BareX)
+            Press(dialog, Cancel);
+        else
+            x_.CloseByFrame(dialog_);
+        EXPECT_TRUE(PollUntil([&] { return !DialogShows(); }));
+        check_.ExpectPicture(ReversalDone, digits_, true);
+    }
 };
 
 TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
@@ -51,13 +63,7 @@ TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
         EXPECT_FALSE(PollUntil(dialogBelowMain, 2)) << "the main window came over the dialog";
     }
 
-    // Closing the dialog by its frame is "Cancel": the pending reversal comes.
-    if (x_.Kind() == Desktop::BareX)
-        Press(dialog, Cancel);
-    else
-        x_.CloseByFrame(dialog_);
-    EXPECT_TRUE(PollUntil([&] { return !DialogShows(); }));
-    check_.ExpectPicture(ReversalDone, digits_, true);
+    CloseTheDialogByItsFrame(dialog);
     EXPECT_TRUE(x_.ProgramRunning());
 
     // "Exit" ends the program with code 0, and it wrote no warning.
@@ -84,12 +90,7 @@ TEST_P(DesktopTest, TheDialogAnswersAfterClicksAndKeysOnItAndOnTheBlockedMainWin
     x_.Key("Escape");
     constexpr Spot BareSpot{250, 12}; // right of the dialog's heading
     Press(dialog, BareSpot);
-    if (x_.Kind() == Desktop::BareX)
-        Press(dialog, Cancel);
-    else
-        x_.CloseByFrame(dialog_);
-    EXPECT_TRUE(PollUntil([&] { return !DialogShows(); }));
-    check_.ExpectPicture(ReversalDone, digits_, true);
+    CloseTheDialogByItsFrame(dialog);
 
     Press(OpenDialog(), Exit);
     const int status = x_.WaitForProgram();
