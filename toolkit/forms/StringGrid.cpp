@@ -203,6 +203,8 @@ void TStringGrid::SetVisible(bool visible)
 
 QWidget* TStringGrid::Widget() const { return widget_; }
 
+QWidget* TStringGrid::FocusWidget() const { return widget_; }
+
 void TStringGrid::MarkAll()
 {
     dirtyLeft_ = 0;
