@@ -3,9 +3,6 @@
 
 #include "app/Icon.h"
 
-#include <QFont>
-#include <QWidget>
-
 TForm2::TForm2()
     : Label1(*this, "Select parameters", 0, 0, 151, 24),
       Button1(*this, "Okay", 0, 320, 97, 41),
@@ -27,14 +24,9 @@ TForm2::TForm2()
     // right edge and the buttons at the bottom, none of them ever hidden.
     SetFixedClientSize(297, 361);
     SetIcon(QuenbarrowIcon());
-    // The dialog was laid out for "MS Sans Serif"; fonts of the same metrics
-    // stand in for it where it is missing.
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "Helvetica"});
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    Widget()->setFont(font);
-    Widget()->setBackgroundRole(QPalette::Base);
-    Widget()->setAutoFillBackground(true);
+    SetFontName("MS Sans Serif");
+    SetFontHeight(11);
+    SetColor(clWindow);
     Label1.SetFontHeight(19);
     CheckBox1.SetFontHeight(13);
 
@@ -47,7 +39,7 @@ TForm2::TForm2()
 
     SetTabOrder({&Button1, &Button2, &RadioGroup1, &RadioGroup2, &MaskEdit1, &MaskEdit2, &MaskEdit3, &Button3,
                  &CheckBox1});
-    SetActiveControl(RadioGroup1.FocusWidget());
+    SetActiveControl(&RadioGroup1);
 
     Button1.OnClick = [this] { Button1Click(); };
     Button2.OnClick = [this] { Button2Click(); };

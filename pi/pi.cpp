@@ -102,10 +102,10 @@ TForm1::TForm1()
 {
     SetBounds(106, 25, 922, 644);
     SetBorderWidth(3);
-    SetColor(Qt::black); // the window-frame colour, seen only in the 3-pixel band
+    SetColor(clBlack); // the window-frame colour, seen only in the 3-pixel band
     SetCaption("Form1");
     SetIcon(QuenbarrowIcon());
-    SetActiveControl(StringGrid1.Widget());
+    SetActiveControl(&StringGrid1);
     SetDesignVisible(true);
 
     Timer1.OnTimer = [this] { Timer1Timer(); };

@@ -3,7 +3,7 @@
 // whole layout pixels and rounds them to device pixels, so the sizer picks the
 // layout size that gives the device size exactly wherever one does.
 
-#include "toolkit/forms/WindowSizer.h"
+#include "toolkit/forms/DevicePixels.h"
 
 #include <QtGlobal>
 

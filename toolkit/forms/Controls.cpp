@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/forms/Controls.h"
 
+#include "toolkit/forms/Fonts.h"
 #include "toolkit/forms/Latin1.h"
 #include "toolkit/loop/EventLoop.h"
 
@@ -69,12 +70,7 @@ void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 
 void TControl::SetFocus() { FocusWidget()->setFocus(); }
 
-void TControl::SetFontHeight(int pixels)
-{
-    QFont font = widget_->font();
-    font.setPixelSize(pixels);
-    widget_->setFont(font);
-}
+void TControl::SetFontHeight(int pixels) { SetWidgetFontHeight(*widget_, pixels); }
 
 TLabel::TLabel(TForm& owner, const std::string& caption, int left, int top, int width, int height)
     : TControl(owner, new LabelWidget(Latin1(caption)), left, top, width, height)

@@ -20,7 +20,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class TControl {
+class TControl : public Focusable {
 public:
     virtual ~TControl();
     TControl(const TControl&) = delete;
@@ -34,8 +34,7 @@ public:
     // The character height of the control's font, in pixels.
     void SetFontHeight(int pixels);
 
-    // The widget that takes the focus for this control.
-    virtual QWidget* FocusWidget() const { return widget_; }
+    QWidget* FocusWidget() const override { return widget_; }
     // The widgets the Tab key visits for this control, in order.
     virtual std::vector<QWidget*> TabStops() const { return {widget_}; }
     QWidget* Widget() const { return widget_; }

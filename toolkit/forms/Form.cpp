@@ -2,6 +2,7 @@
 #include "toolkit/forms/Form.h"
 
 #include "toolkit/base/Exceptions.h"
+#include "toolkit/forms/Fonts.h"
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/FormWidget.h"
 #include "toolkit/forms/Latin1.h"
@@ -59,19 +60,29 @@ void TForm::SetBorderWidth(int width)
     AlignControls();
 }
 
-// Kept out of the palette, which a modal form parented to this one would
-// inherit.
-void TForm::SetColor(QColor color)
+// A colour of its own is kept out of the palette, which a modal form
+// parented to this one would inherit.
+void TForm::SetColor(TColor color)
 {
-    color_ = color;
+    if (color == clWindow) {
+        color_ = QColor();
+        widget_->setBackgroundRole(QPalette::Base);
+        widget_->setAutoFillBackground(true);
+    } else {
+        color_ = QColor::fromRgba(color);
+    }
     widget_->update();
 }
+
+void TForm::SetFontName(const std::string& name) { SetWidgetFontName(*widget_, name); }
+
+void TForm::SetFontHeight(int pixels) { SetWidgetFontHeight(*widget_, pixels); }
 
 void TForm::SetIcon(const QImage& icon) { widget_->setWindowIcon(QIcon(QPixmap::fromImage(icon))); }
 
 void TForm::SetFixedClientSize(int width, int height) { widget_->setFixedSize(width, height); }
 
-void TForm::SetActiveControl(QWidget* control) { activeControl_ = control; }
+void TForm::SetActiveControl(const Focusable* control) { activeControl_ = control ? control->FocusWidget() : nullptr; }
 
 // The window has every caption at once; what the window system is sent of
 // them is native::SetTitle's choice. Qt's record of the widget's title (a

@@ -18,6 +18,7 @@
 //   (a window manager may resize them all the same); the last size is
 //   reported once the modal form has closed and its caller has returned.
 
+#include "toolkit/forms/Graphics.h"
 #include "toolkit/forms/Keys.h"
 #include "toolkit/forms/WindowSizer.h"
 
@@ -40,6 +41,14 @@ QRect WithinArea(const QRect& window, const QRect& area);
 
 enum class TWindowState { wsNormal, wsMaximized };
 
+// A control that can hold the keyboard focus: a form's active control.
+class Focusable {
+public:
+    virtual ~Focusable() = default;
+    // The widget that takes the focus for this control.
+    virtual QWidget* FocusWidget() const = 0;
+};
+
 // A control that fills the height of its form's client area at its left edge.
 class TLeftAligned {
 public:
@@ -57,12 +66,18 @@ public:
     // Design-time settings.
     void SetBounds(int left, int top, int width, int height);
     void SetBorderWidth(int width);
-    void SetColor(QColor color);
-    QColor Color() const { return color_; }
+    // clWindow gives the form the desktop's window colour, which its
+    // controls take too.
+    void SetColor(TColor color);
+    // The font of the form and of every control that sets none of its own;
+    // the height is the character height in pixels.
+    void SetFontName(const std::string& name);
+    void SetFontHeight(int pixels);
     void SetIcon(const QImage& icon);
     void SetDesignVisible(bool visible) { designVisible_ = visible; }
     void SetFixedClientSize(int width, int height);
-    void SetActiveControl(QWidget* control);
+    // The control that has the focus when the form first shows.
+    void SetActiveControl(const Focusable* control);
 
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -99,6 +114,8 @@ public:
     // controls and the application call these.
 
     QWidget* Widget() const;
+    // The colour set, or none where the form takes the desktop's.
+    QColor Color() const { return color_; }
     // The client area within the window, in device pixels.
     QRect DeviceClientRect() const { return sizer_.DeviceClientRect(); }
     void AddLeftAligned(TLeftAligned* control);

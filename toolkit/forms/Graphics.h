@@ -14,6 +14,9 @@
 using TColor = std::uint32_t; // 0xAARRGGBB
 inline constexpr TColor clBlack = 0xff000000u;
 inline constexpr TColor clWhite = 0xffffffffu;
+// The desktop's colour for a window's background, a system colour in the old
+// library's terms: no colour of its own, for a form only (TForm::SetColor).
+inline constexpr TColor clWindow = 0x80000005u;
 
 struct TRect {
     std::int32_t Left, Top, Right, Bottom;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/forms/GridWidget.h"
 
+#include "toolkit/forms/DevicePixels.h"
 #include "toolkit/forms/KeyReleaseFilter.h"
 #include "toolkit/forms/StringGrid.h"
 
@@ -10,7 +11,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 const QEvent::Type GridWidget::RepaintEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -40,15 +40,13 @@ void GridWidget::paintEvent(QPaintEvent* event)
     const qreal ratio = devicePixelRatioF();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     const QRect cells = grid_.DeviceRect() & grid_.owner_.DeviceClientRect();
-    const QRect asked
-        = QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio).toAlignedRect()
-          & cells;
+    const QRect asked = ToDeviceRect(event->rect(), ratio) & cells;
     if (!asked.isEmpty())
         PaintCells(painter, cells, asked);
     // Around the cells, the border and any client area the grid leaves, in
     // the window's colour.
     const QColor colour = grid_.owner_.Color().isValid() ? grid_.owner_.Color() : palette().color(backgroundRole());
-    const QRect all(QPoint(0, 0), size() * ratio + QSize(1, 1));
+    const QRect all(QPoint(0, 0), ToDeviceSize(size(), ratio) + QSize(1, 1));
     for (const QRect& rect : QRegion(all) - cells)
         painter.fillRect(rect, colour);
 }
@@ -65,7 +63,7 @@ void GridWidget::PaintCells(QPainter& painter, const QRect& cells, const QRect& 
     QPaintDevice* device = painter.paintEngine()->paintDevice();
     const QTransform toDevice = painter.deviceTransform();
     if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxTranslate
-        && toDevice.dx() == std::floor(toDevice.dx()) && toDevice.dy() == std::floor(toDevice.dy())) {
+        && IsWholeDevicePixel(toDevice.dx()) && IsWholeDevicePixel(toDevice.dy())) {
         QImage& target = *static_cast<QImage*>(device);
         const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
         const QRect onTarget = asked.translated(offset) & target.rect();

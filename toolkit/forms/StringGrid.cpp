@@ -2,6 +2,7 @@
 #include "toolkit/forms/StringGrid.h"
 
 #include "toolkit/base/Exceptions.h"
+#include "toolkit/forms/DevicePixels.h"
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/GridWidget.h"
 #include "toolkit/loop/EventLoop.h"
@@ -90,9 +91,7 @@ void TStringGrid::HandOverRest()
 void TStringGrid::ShowRows(std::int32_t first, std::int32_t last)
 {
     // The widget's coordinates are layout pixels; the canvas's device pixels.
-    const qreal ratio = widget_->devicePixelRatioF();
-    const QRectF rows(left_, top_ + first, width_, last - first + 1);
-    widget_->update(QRectF(rows.topLeft() / ratio, rows.size() / ratio).toAlignedRect());
+    widget_->update(ToLayoutRect(QRect(left_, top_ + first, width_, last - first + 1), widget_->devicePixelRatioF()));
 }
 
 void TStringGrid::SetWidth(std::int32_t width)
@@ -203,6 +202,8 @@ void TStringGrid::SetVisible(bool visible)
 }
 
 QWidget* TStringGrid::Widget() const { return widget_; }
+
+QWidget* TStringGrid::FocusWidget() const { return widget_; }
 
 void TStringGrid::MarkAll()
 {

@@ -102,7 +102,7 @@ private:
     void (*drawCells_)(const TDrawCellEvent&, TStringGrid&, const TCellRange&) = nullptr;
 };
 
-class TStringGrid final : public TLeftAligned {
+class TStringGrid final : public TLeftAligned, public Focusable {
 public:
     // A grid of `cols` x `rows` cells, `width` x `height` device pixels,
     // aligned to the left edge of the owner's client area.
@@ -182,6 +182,7 @@ public:
     static void FlushAll();
 
     QWidget* Widget() const;
+    QWidget* FocusWidget() const override;
     void AlignToClient(int left, int top, int clientHeight) override;
     // The cells' place in the owner's window, in device pixels, at the size
     // the grid has taken.

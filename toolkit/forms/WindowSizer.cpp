@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/forms/WindowSizer.h"
 
+#include "toolkit/forms/DevicePixels.h"
 #include "toolkit/native/WindowSystem.h"
 #include "toolkit/native/X11.h"
 
@@ -11,19 +12,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
-
-int LayoutPixelsFor(int devicePixels, double ratio)
-{
-    const int below = static_cast<int>(std::floor(devicePixels / ratio));
-    const int above = below + 1;
-    if (qRound(below * ratio) == devicePixels)
-        return below;
-    if (qRound(above * ratio) == devicePixels)
-        return above;
-    return std::abs(qRound(below * ratio) - devicePixels) <= std::abs(qRound(above * ratio) - devicePixels) ? below
-                                                                                                            : above;
-}
 
 WindowSizer::WindowSizer(QWidget& window, std::function<void()> sizeChanged)
     : window_(window), sizeChanged_(std::move(sizeChanged))
@@ -44,10 +32,9 @@ QSize WindowSizer::DeviceSize() const
     if (ratio == 1.0)
         return layout;
     const QSize onServer = native::X11WindowSize(window_.windowHandle());
-    if (onServer.isValid() && qRound(onServer.width() / ratio) == layout.width()
-        && qRound(onServer.height() / ratio) == layout.height())
+    if (onServer.isValid() && ToLayoutSize(onServer, ratio) == layout)
         return onServer;
-    return QSize(qRound(layout.width() * ratio), qRound(layout.height() * ratio));
+    return ToDeviceSize(layout, ratio);
 }
 
 QRect WindowSizer::DeviceClientRect() const
@@ -195,8 +182,7 @@ QSize WindowSizer::NativeSize() const
     const QSize onServer = native::X11WindowSize(window_.windowHandle());
     if (!onServer.isValid())
         return window_.windowHandle() ? window_.windowHandle()->size() : window_.size();
-    const double ratio = PixelRatio();
-    return QSize(qRound(onServer.width() / ratio), qRound(onServer.height() / ratio));
+    return ToLayoutSize(onServer, PixelRatio());
 }
 
 // `size` within the window's own minimum and maximum (the size hints the

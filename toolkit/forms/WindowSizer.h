@@ -6,9 +6,9 @@
 //
 // Sizes are in device pixels: on a screen scaled by the desktop, a client
 // width of 800 is 800 physical pixels and a border of 3 is 3 physical pixels,
-// at any scale. Qt keeps window sizes in whole layout pixels and rounds them,
-// so a size is asked in the layout size that gives it, and on X the device
-// size is asked of the server where no layout size does.
+// at any scale. Qt keeps window sizes in whole layout pixels and rounds them
+// (DevicePixels.h), so a size is asked in the layout size that gives it, and
+// on X the device size is asked of the server where no layout size does.
 //
 // Where the window system decides (a Wayland compositor, an X window manager)
 // a request waits for its answer, which may be another size than the one
@@ -77,9 +77,3 @@ private:
     int stateAnswers_ = 0;
     bool answeredMaximized_ = false;
 };
-
-// The window size in layout pixels that comes closest to `devicePixels` at
-// the scale `ratio`: of the two layout sizes around it, the one Qt turns into
-// exactly `devicePixels` (it rounds), if either does; else the nearer one,
-// the smaller on a tie.
-int LayoutPixelsFor(int devicePixels, double ratio);
