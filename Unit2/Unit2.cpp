@@ -4,20 +4,15 @@
 #include "app/Icon.h"
 
 TForm2::TForm2()
-    : Label1(*this, "Select parameters", 0, 0, 151, 24),
-      Button1(*this, "Okay", 0, 320, 97, 41),
+    : Label1(*this, "Select parameters", 0, 0, 151, 24), Button1(*this, "Okay", 0, 320, 97, 41),
       Button2(*this, "Cancel", 112, 320, 89, 41),
       RadioGroup1(*this, "Delay time", {"10 seconds", "20 seconds", "30 seconds", "60 seconds"}, 8, 48, 153, 81),
-      RadioGroup2(*this, "Starting digit", {"Randomly select starting digit", "Specify starting digit"}, 8, 144,
-                  193, 65),
-      MaskEdit1(*this, 9, 80, 216, 73, 21),
-      Label2(*this, "Starting digit", 8, 216, 58, 13),
-      Label3(*this, "Pixels per line", 8, 288, 64, 13),
-      MaskEdit2(*this, 4, 88, 288, 49, 21),
-      Label4(*this, "Number of lines", 160, 288, 73, 13),
-      MaskEdit3(*this, 3, 248, 288, 33, 21),
-      Button3(*this, "Exit", 216, 320, 81, 41),
-      CheckBox1(*this, "Maximize screen", 16, 248, 153, 25)
+      RadioGroup2(*this, "Starting digit", {"Randomly select starting digit", "Specify starting digit"}, 8, 144, 193,
+                  65),
+      MaskEdit1(*this, 9, 80, 216, 73, 21), Label2(*this, "Starting digit", 8, 216, 58, 13),
+      Label3(*this, "Pixels per line", 8, 288, 64, 13), MaskEdit2(*this, 4, 88, 288, 49, 21),
+      Label4(*this, "Number of lines", 160, 288, 73, 13), MaskEdit3(*this, 3, 248, 288, 33, 21),
+      Button3(*this, "Exit", 216, 320, 81, 41), CheckBox1(*this, "Maximize screen", 16, 248, 153, 25)
 {
     SetCaption("Quenbarrow configuration");
     // The controls' bounding box: Label1 at the top left, Button3 at the
@@ -37,8 +32,8 @@ TForm2::TForm2()
     RadioGroup2Click();
     CheckBox1Click();
 
-    SetTabOrder({&Button1, &Button2, &RadioGroup1, &RadioGroup2, &MaskEdit1, &MaskEdit2, &MaskEdit3, &Button3,
-                 &CheckBox1});
+    SetTabOrder(
+        {&Button1, &Button2, &RadioGroup1, &RadioGroup2, &MaskEdit1, &MaskEdit2, &MaskEdit3, &Button3, &CheckBox1});
     SetActiveControl(&RadioGroup1);
 
     Button1.OnClick = [this] { Button1Click(); };

@@ -7,8 +7,8 @@
 // 1 ("Okay"), 2 ("Cancel") or 3 ("Exit"). The flow in the main window's key
 // handler fills the size fields, shows it and applies what it holds.
 
-#include "toolkit/forms/MaskEdit.h"
 #include "toolkit/forms/Form.h"
+#include "toolkit/forms/MaskEdit.h"
 
 class TForm2 : public TForm {
 public:

@@ -120,13 +120,23 @@ QImage QuenbarrowIcon()
 QByteArray QuenbarrowIconSvg()
 {
     QByteArray svg;
-    svg += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
-               .arg(Grid).toUtf8();
+    svg += QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n")
+               .arg(Grid)
+               .toUtf8();
     svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
-               .arg(TileRect.x()).arg(TileRect.y()).arg(TileRect.width()).arg(TileRect.height())
-               .arg(TileRadius).arg(TileColour.name()).toUtf8();
+               .arg(TileRect.x())
+               .arg(TileRect.y())
+               .arg(TileRect.width())
+               .arg(TileRect.height())
+               .arg(TileRadius)
+               .arg(TileColour.name())
+               .toUtf8();
     svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#ffffff\"/>\n")
-               .arg(PictureRect.x()).arg(PictureRect.y()).arg(PictureRect.width()).arg(PictureRect.height())
+               .arg(PictureRect.x())
+               .arg(PictureRect.y())
+               .arg(PictureRect.width())
+               .arg(PictureRect.height())
                .toUtf8();
     svg += "<path fill=\"#000000\" d=\"";
     for (const QRect& run : Runs())

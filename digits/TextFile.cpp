@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
-#include <string>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +66,7 @@ int TextFile::Open(const char* name)
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return IoErrorNumber(errno);
-    struct stat info {};
+    struct stat info { };
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;

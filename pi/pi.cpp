@@ -26,7 +26,8 @@ std::int32_t WrapStart(std::int64_t start) { return static_cast<std::int32_t>(st
 std::int32_t RandomBelow(std::int32_t span)
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::mt19937 generator(static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::mt19937 generator(
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     return std::uniform_int_distribution<std::int32_t>(0, span - 1)(generator);
 }
 
@@ -97,8 +98,7 @@ void FlipLine(ColourLetter* letters, std::int32_t count)
 
 } // namespace
 
-TForm1::TForm1()
-    : Timer1(false, 10000), StringGrid1(*this, 1025, 606, 500, 500), Timer2(false, 10000)
+TForm1::TForm1() : Timer1(false, 10000), StringGrid1(*this, 1025, 606, 500, 500), Timer2(false, 10000)
 {
     SetBounds(106, 25, 922, 644);
     SetBorderWidth(3);
@@ -364,8 +364,7 @@ void TForm1::FormKeyUp(std::uint16_t& Key)
             const std::string text = Form2->MaskEdit1.Text();
             const std::int32_t start = StrToInt(text);
             if (start > LastStartingDigit)
-                throw EConvertError("'" + text + "' is past the last starting digit, "
-                                    + IntToStr(LastStartingDigit));
+                throw EConvertError("'" + text + "' is past the last starting digit, " + IntToStr(LastStartingDigit));
             StartDigit = start;
             StartOffset = 0;
             Timer1.SetInterval(10);

@@ -34,8 +34,8 @@ constexpr unsigned long DefaultCount = 4'000'000;
 constexpr unsigned long MaxCount = 1'000'000'000;
 
 constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP,
-                                   // GMP calls abort() when memory runs out.
-                                   SIGABRT};
+                                  // GMP calls abort() when memory runs out.
+                                  SIGABRT};
 
 // The signal handler may only touch static storage, so the temporary path
 // lives in a fixed buffer rather than a std::string.
@@ -96,8 +96,8 @@ void RemoveTemp()
 
 [[noreturn]] void UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\nusage: %s [FILE] [N]   (or -n/--count N)\n", ProgramName,
-                 message.c_str(), ProgramName);
+    std::fprintf(stderr, "%s: %s\nusage: %s [FILE] [N]   (or -n/--count N)\n", ProgramName, message.c_str(),
+                 ProgramName);
     std::exit(2);
 }
 
@@ -159,12 +159,12 @@ Options ParseArgs(int argc, char** argv)
 
 void InstallHandlers()
 {
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = OnSignal;
     sa.sa_mask = HandledSet();
     for (int sig : HandledSignals) {
         // Keep an inherited "ignore" (e.g. nohup): the caller asked not to be stopped.
-        struct sigaction old {};
+        struct sigaction old { };
         sigaction(sig, nullptr, &old);
         if (old.sa_handler != SIG_IGN || sig == SIGABRT)
             sigaction(sig, &sa, nullptr);
@@ -188,7 +188,7 @@ int CreateTemp(const std::string& file)
 // A percentage on one terminal line, then the time the whole run took.
 class Progress {
 public:
-    Progress() : shown_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+    Progress() : shown_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) { }
 
     void Show(double fraction)
     {
@@ -222,10 +222,7 @@ constexpr double DivisionShare = 0.15;
 
 // The work of summing a range of the series, in the same steps as SplitSeries():
 // a merge of n terms costs about n log n for its products.
-double MergeWork(unsigned long terms)
-{
-    return static_cast<double>(terms) * std::log2(static_cast<double>(terms));
-}
+double MergeWork(unsigned long terms) { return static_cast<double>(terms) * std::log2(static_cast<double>(terms)); }
 
 double SeriesWork(unsigned long a, unsigned long b)
 {

@@ -113,7 +113,7 @@ void Press(QWidget* widget, int qtKey) { QTest::keyClick(widget, static_cast<Qt:
 void Type(TMaskEdit& field, std::string_view keys)
 {
     static const std::pair<std::string_view, Qt::Key> named[] = {
-        {"{Home}", Qt::Key_Home}, {"{End}", Qt::Key_End}, {"{Left}", Qt::Key_Left},
+        {"{Home}", Qt::Key_Home},   {"{End}", Qt::Key_End},    {"{Left}", Qt::Key_Left},
         {"{Right}", Qt::Key_Right}, {"{Del}", Qt::Key_Delete}, {"{BS}", Qt::Key_Backspace},
     };
     field.SetFocus();

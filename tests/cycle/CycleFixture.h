@@ -21,8 +21,8 @@
 #include <vector>
 
 // The first 100 digits of pi, as the digit file holds them.
-inline const std::string PiDigits =
-    "3141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117067";
+inline const std::string PiDigits
+    = "3141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117067";
 
 // How a test closes the dialog once it has done its part in it.
 enum class Close { Okay, Cancel, Exit, Frame, AsIs };
@@ -51,7 +51,6 @@ protected:
     // (it is closed with "Cancel" at once if it does).
     bool DialogOpensOnRelease(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 };
-
 
 // The user's actions in the dialog.
 void Pick(TRadioGroup& group, int item);

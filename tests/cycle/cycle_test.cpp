@@ -49,7 +49,7 @@ const Gesture Gestures[] = {
 
 void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
 
-class PauseTest : public CycleTest, public testing::WithParamInterface<std::tuple<int, Gesture>> {};
+class PauseTest : public CycleTest, public testing::WithParamInterface<std::tuple<int, Gesture>> { };
 
 TEST_P(PauseTest, PausesTheArmedTimerAndResumesItAfter100Ms)
 {

@@ -35,8 +35,7 @@ TEST_F(DialogTest, WindowHasItsCaptionClientSizeAndTheMainWindowsIcon)
     EXPECT_EQ(caption, DialogTitle);
     EXPECT_EQ(width, 297);
     EXPECT_EQ(height, 361);
-    EXPECT_EQ(Form2->Widget()->windowIcon().pixmap(32).toImage(),
-              Form1->Widget()->windowIcon().pixmap(32).toImage());
+    EXPECT_EQ(Form2->Widget()->windowIcon().pixmap(32).toImage(), Form1->Widget()->windowIcon().pixmap(32).toImage());
 }
 
 TEST_F(DialogTest, ClientSizeStaysWhateverTheChoicesHide)
@@ -56,7 +55,7 @@ struct ControlRow {
     const char* name;
     TControl* (*control)(TForm2&);
     std::vector<std::string> texts; // caption, then the items of a group
-    QRect geometry;                 // left, top, width, height
+    QRect geometry; // left, top, width, height
     bool shown;
     bool enabled;
     int fontHeight;
@@ -91,18 +90,24 @@ void ExpectPlaced(TControl& control, const QRect& geometry)
         EXPECT_EQ(widget->size(), geometry.size());
 }
 
-template <auto Member>
-TControl* Get(TForm2& dialog)
-{
-    return &(dialog.*Member);
-}
+template <auto Member> TControl* Get(TForm2& dialog) { return &(dialog.*Member); }
 
 const ControlRow ControlRows[] = {
     {"Label1", Get<&TForm2::Label1>, {"Select parameters"}, {0, 0, 151, 24}, true, true, 19},
-    {"RadioGroup1", Get<&TForm2::RadioGroup1>,
-     {"Delay time", "10 seconds", "20 seconds", "30 seconds", "60 seconds"}, {8, 48, 153, 81}, true, true, 11},
-    {"RadioGroup2", Get<&TForm2::RadioGroup2>,
-     {"Starting digit", "Randomly select starting digit", "Specify starting digit"}, {8, 144, 193, 65}, true, true, 11},
+    {"RadioGroup1",
+     Get<&TForm2::RadioGroup1>,
+     {"Delay time", "10 seconds", "20 seconds", "30 seconds", "60 seconds"},
+     {8, 48, 153, 81},
+     true,
+     true,
+     11},
+    {"RadioGroup2",
+     Get<&TForm2::RadioGroup2>,
+     {"Starting digit", "Randomly select starting digit", "Specify starting digit"},
+     {8, 144, 193, 65},
+     true,
+     true,
+     11},
     {"Label2", Get<&TForm2::Label2>, {"Starting digit"}, {8, 216, 58, 13}, false, true, 11},
     {"MaskEdit1", Get<&TForm2::MaskEdit1>, {"1"}, {80, 216, 73, 21}, false, false, 11},
     {"CheckBox1", Get<&TForm2::CheckBox1>, {"Maximize screen"}, {16, 248, 153, 25}, true, true, 13},
@@ -175,7 +180,7 @@ TEST_F(DialogTest, NoButtonIsADefaultButton)
 
 struct Keystrokes {
     const char* name;
-    int field;           // 1, 2 or 3
+    int field; // 1, 2 or 3
     const char* written; // the text the program wrote first
     const char* keys;
     const char* readBack;
@@ -189,7 +194,7 @@ TMaskEdit& Field(TForm2& dialog, int field)
 
 void PrintTo(const Keystrokes& c, std::ostream* os) { *os << c.name; }
 
-class MaskedFieldTest : public DialogTest, public testing::WithParamInterface<Keystrokes> {};
+class MaskedFieldTest : public DialogTest, public testing::WithParamInterface<Keystrokes> { };
 
 TEST_P(MaskedFieldTest, KeystrokesGiveTheTextReadBack)
 {
@@ -248,7 +253,7 @@ struct Written {
 
 void PrintTo(const Written& c, std::ostream* os) { *os << c.name; }
 
-class WrittenTextTest : public DialogTest, public testing::WithParamInterface<Written> {};
+class WrittenTextTest : public DialogTest, public testing::WithParamInterface<Written> { };
 
 TEST_P(WrittenTextTest, AWrittenTextIsPlacedFromTheFirstPlace)
 {
@@ -260,10 +265,8 @@ TEST_P(WrittenTextTest, AWrittenTextIsPlacedFromTheFirstPlace)
 }
 
 const Written WrittenCases[] = {
-    {"ShorterIsPadded", 2, "12", "12", "12  "},
-    {"FullLength", 2, "1024", "1024", "1024"},
-    {"LongerIsShownWhole", 3, "1050", "1050", "1050"},
-    {"Empty", 3, "", "", "   "},
+    {"ShorterIsPadded", 2, "12", "12", "12  "},         {"FullLength", 2, "1024", "1024", "1024"},
+    {"LongerIsShownWhole", 3, "1050", "1050", "1050"},  {"Empty", 3, "", "", "   "},
     {"StartingDigitAtStart", 1, "1", "1", "1        "},
 };
 
@@ -285,7 +288,7 @@ struct SizeControls {
 
 SizeControls SizeControlsOf(TForm2& dialog)
 {
-    return {ShownOn(dialog.Label3), ShownOn(dialog.MaskEdit2), ShownOn(dialog.Label4),
+    return {ShownOn(dialog.Label3),    ShownOn(dialog.MaskEdit2),  ShownOn(dialog.Label4),
             ShownOn(dialog.MaskEdit3), dialog.MaskEdit2.Enabled(), dialog.MaskEdit3.Enabled()};
 }
 
@@ -349,11 +352,8 @@ TEST_F(DialogTest, SpecifyStartingDigitShowsTheFieldWhichKeepsItsContent)
         return Close::Cancel;
     });
     const std::vector<State> expected{
-        {0, false, false, false, "1"},
-        {1, true, true, true, "1"},
-        {1, true, true, true, "42"},
-        {0, false, false, false, "42"},
-        {1, true, true, true, "42"},
+        {0, false, false, false, "1"},  {1, true, true, true, "1"},  {1, true, true, true, "42"},
+        {0, false, false, false, "42"}, {1, true, true, true, "42"},
     };
     ASSERT_EQ(states.size(), expected.size());
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -415,7 +415,7 @@ struct Ending {
 
 void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
-class EndingTest : public DialogTest, public testing::WithParamInterface<Ending> {};
+class EndingTest : public DialogTest, public testing::WithParamInterface<Ending> { };
 
 TEST_P(EndingTest, ShowModalReturnsTheResult)
 {
@@ -478,11 +478,11 @@ TEST_F(DialogTest, EscapeAndEnterOffTheButtonsLeaveItOpen)
         SettleWindows();
         Pick(dialog.RadioGroup2, 1); // MaskEdit1 takes keys too
         const std::pair<const char*, QWidget*> targets[] = {
-            {"Okay", dialog.Button1.Widget()},          {"Cancel", dialog.Button2.Widget()},
-            {"Exit", dialog.Button3.Widget()},          {"delay", dialog.RadioGroup1.FocusWidget()},
+            {"Okay", dialog.Button1.Widget()},           {"Cancel", dialog.Button2.Widget()},
+            {"Exit", dialog.Button3.Widget()},           {"delay", dialog.RadioGroup1.FocusWidget()},
             {"start", dialog.RadioGroup2.FocusWidget()}, {"check box", dialog.CheckBox1.Widget()},
-            {"start field", dialog.MaskEdit1.Widget()}, {"width", dialog.MaskEdit2.Widget()},
-            {"height", dialog.MaskEdit3.Widget()},      {"dialog", dialog.Widget()},
+            {"start field", dialog.MaskEdit1.Widget()},  {"width", dialog.MaskEdit2.Widget()},
+            {"height", dialog.MaskEdit3.Widget()},       {"dialog", dialog.Widget()},
         };
         for (const auto& [name, widget] : targets) {
             widget->setFocus();
@@ -511,12 +511,9 @@ TEST_F(DialogTest, EscapeAndEnterOffTheButtonsLeaveItOpen)
 std::string FocusName(TForm2& dialog, QWidget* widget)
 {
     const std::pair<const char*, QWidget*> known[] = {
-        {"Okay", dialog.Button1.Widget()},
-        {"Cancel", dialog.Button2.Widget()},
-        {"Exit", dialog.Button3.Widget()},
-        {"Maximize screen", dialog.CheckBox1.Widget()},
-        {"start field", dialog.MaskEdit1.Widget()},
-        {"width", dialog.MaskEdit2.Widget()},
+        {"Okay", dialog.Button1.Widget()},          {"Cancel", dialog.Button2.Widget()},
+        {"Exit", dialog.Button3.Widget()},          {"Maximize screen", dialog.CheckBox1.Widget()},
+        {"start field", dialog.MaskEdit1.Widget()}, {"width", dialog.MaskEdit2.Widget()},
         {"height", dialog.MaskEdit3.Widget()},
     };
     for (const auto& [name, known] : known)
@@ -568,7 +565,7 @@ struct TabStart {
 
 void PrintTo(const TabStart& c, std::ostream* os) { *os << c.name; }
 
-class TabOrderTest : public DialogTest, public testing::WithParamInterface<TabStart> {};
+class TabOrderTest : public DialogTest, public testing::WithParamInterface<TabStart> { };
 
 TEST_P(TabOrderTest, TabRunsThroughTheControlsInTheirOrder)
 {

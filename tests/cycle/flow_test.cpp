@@ -34,7 +34,7 @@ TEST_F(FlowTest, OkayWithNothingChangedStartsANewPictureAfter10Ms)
     EXPECT_EQ(events_, (Events{{110, 1}, {10110, 2}}));
 }
 
-class DelayTest : public CycleTest, public testing::WithParamInterface<std::pair<int, int>> {};
+class DelayTest : public CycleTest, public testing::WithParamInterface<std::pair<int, int>> { };
 
 TEST_P(DelayTest, OkayTakesTheDelayForBothPasses)
 {
@@ -66,7 +66,7 @@ struct TypedStart {
 
 void PrintTo(const TypedStart& c, std::ostream* os) { *os << c.name; }
 
-class TypedStartTest : public CycleTest, public testing::WithParamInterface<TypedStart> {};
+class TypedStartTest : public CycleTest, public testing::WithParamInterface<TypedStart> { };
 
 TEST_P(TypedStartTest, OkayPaintsFromTheTypedStartingDigit)
 {
@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Starts, TypedStartTest, testing::ValuesIn(TypedStarts),
 struct Refusal {
     const char* name;
     std::function<void(TForm2&)> enter; // after "20 seconds" has been picked
-    std::string text;                    // the field's text as read back
-    bool pastTheDigits;                  // a number, but past the last starting digit
+    std::string text; // the field's text as read back
+    bool pastTheDigits; // a number, but past the last starting digit
     bool sizeField;
 };
 
@@ -140,7 +140,7 @@ const Refusal Refusals[] = {
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
-class RefusalTest : public CycleTest, public testing::WithParamInterface<Refusal> {};
+class RefusalTest : public CycleTest, public testing::WithParamInterface<Refusal> { };
 
 TEST_P(RefusalTest, IsReportedAndHaltsTheCycle)
 {
@@ -255,7 +255,7 @@ struct ExplicitSize {
 
 void PrintTo(const ExplicitSize& c, std::ostream* os) { *os << c.name; }
 
-class ExplicitSizeTest : public CycleTest, public testing::WithParamInterface<ExplicitSize> {};
+class ExplicitSizeTest : public CycleTest, public testing::WithParamInterface<ExplicitSize> { };
 
 TEST_P(ExplicitSizeTest, OkayGivesTheClientTheTypedSize)
 {
@@ -438,7 +438,7 @@ TEST_F(FlowTest, TheSizeFieldsShowTheClientSizeAtEveryShowing)
 
 // "Cancel", the frame and "Exit".
 
-class CancelTest : public CycleTest, public testing::WithParamInterface<std::pair<int, Close>> {};
+class CancelTest : public CycleTest, public testing::WithParamInterface<std::pair<int, Close>> { };
 
 TEST_P(CancelTest, PutsTheArmedTimerBackWithAFullCountdown)
 {
@@ -446,7 +446,7 @@ TEST_P(CancelTest, PutsTheArmedTimerBackWithAFullCountdown)
     StartWithDigits(PiDigits);
     if (number == 1)
         Advance(10000); // reversed: waiting to paint
-    Advance(4000);      // 4 s of the 10 s have passed
+    Advance(4000); // 4 s of the 10 s have passed
     RecordTimerEvents();
     ASSERT_TRUE(Configure([how](TForm2& dialog) {
         Pick(dialog.RadioGroup1, 3);
@@ -565,9 +565,9 @@ TEST_F(FlowTest, EscapeOpensTheDialogWhateverTheModifiersAndTheFocus)
         {"main window", Form1->Widget()},
     };
     for (const auto& [name, target] : targets) {
-        for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
-                                                Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                                Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        for (Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+              Qt::KeyboardModifiers(Qt::ControlModifier)}) {
             SCOPED_TRACE(std::string(name) + " with modifiers " + std::to_string(modifiers.toInt()));
             EXPECT_TRUE(DialogOpensOnRelease(target, Qt::Key_Escape, modifiers));
         }
@@ -578,7 +578,7 @@ TEST_F(FlowTest, OtherReleasedKeysDoNothing)
 {
     StartWithDigits(PiDigits); // Timer2 due at 10100
     RecordTimerEvents();
-    const int keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A,    Qt::Key_Q,
+    const int keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A,      Qt::Key_Q,
                         Qt::Key_1,      Qt::Key_F1,    Qt::Key_Shift, Qt::Key_Delete, Qt::Key_Tab};
     for (int key : keys) {
         SCOPED_TRACE(key);
@@ -611,7 +611,7 @@ struct EarlyBox {
 
 void PrintTo(const EarlyBox& c, std::ostream* os) { *os << c.name; }
 
-class EscapeBeforeTheDialogTest : public CycleTest, public testing::WithParamInterface<EarlyBox> {};
+class EscapeBeforeTheDialogTest : public CycleTest, public testing::WithParamInterface<EarlyBox> { };
 
 TEST_P(EscapeBeforeTheDialogTest, DoesNothing)
 {
@@ -674,7 +674,7 @@ TEST_F(FlowTest, TheMainWindowIsActiveAgainOnceTheDialogCloses)
 
 // ESC handled inside a pass.
 
-class EscapeInAPassTest : public CycleTest, public testing::WithParamInterface<Close> {};
+class EscapeInAPassTest : public CycleTest, public testing::WithParamInterface<Close> { };
 
 TEST_P(EscapeInAPassTest, InTheReversalsFirstPump)
 {

@@ -37,7 +37,7 @@ struct Edit {
     const char* keys; // typed first, as Type() names them: places the caret
     std::function<void(QWidget*)> act;
     const char* clipboard;
-    const char* shown;    // every place, blanks included
+    const char* shown; // every place, blanks included
     const char* readBack;
     const char* clipboardAfter = nullptr; // what a cut left there
 };
@@ -86,8 +86,7 @@ const Edit Edits[] = {
     {"CtrlDDeletesNothing", 2, "908", "{Home}", Keys(Qt::Key_D, Qt::ControlModifier), "", "908 ", "908"},
     {"CtrlHDeletesNothing", 2, "908", "{End}", Keys(Qt::Key_H, Qt::ControlModifier), "", "908 ", "908"},
     {"CtrlWDeletesNothing", 2, "908", "{End}", Keys(Qt::Key_W, Qt::ControlModifier), "", "908 ", "908"},
-    {"CtrlBackspaceDeletesNoWord", 2, "908", "{End}", Keys(Qt::Key_Backspace, Qt::ControlModifier), "", "908 ",
-     "908"},
+    {"CtrlBackspaceDeletesNoWord", 2, "908", "{End}", Keys(Qt::Key_Backspace, Qt::ControlModifier), "", "908 ", "908"},
     {"CtrlDeleteDeletesNoWord", 2, "908", "{Home}", Keys(Qt::Key_Delete, Qt::ControlModifier), "", "908 ", "908"},
     {"CtrlZUndoesNothing", 2, "908", "{Home}1", Keys(Qt::Key_Z, Qt::ControlModifier), "", "108 ", "108"},
     {"CtrlYRedoesNothing", 2, "908", "{Home}1",
@@ -107,19 +106,17 @@ const Edit Edits[] = {
     {"ShiftInsertTypesTheDigits", 2, "908", "{Home}", Keys(Qt::Key_Insert, Qt::ShiftModifier), "7", "708 ", "708"},
     {"APasteStopsAtTheLastPlace", 2, "908", "{Home}{Right}", Keys(Qt::Key_V, Qt::ControlModifier), "12345", "9123",
      "9123"},
-    {"APasteWithALetterIsRefused", 2, "908", "{Home}", Keys(Qt::Key_Insert, Qt::ShiftModifier), "6x2", "908 ",
-     "908"},
+    {"APasteWithALetterIsRefused", 2, "908", "{Home}", Keys(Qt::Key_Insert, Qt::ShiftModifier), "6x2", "908 ", "908"},
     {"APasteWithABlankIsRefused", 2, "908", "{Home}", Keys(Qt::Key_V, Qt::ControlModifier), "6 2", "908 ", "908"},
-    {"APasteOverASelectionBlanksTheRest", 2, "1024", "{Home}",
-     SelectThen(3, Keys(Qt::Key_V, Qt::ControlModifier)), "5", "5  4", "5  4"},
+    {"APasteOverASelectionBlanksTheRest", 2, "1024", "{Home}", SelectThen(3, Keys(Qt::Key_V, Qt::ControlModifier)), "5",
+     "5  4", "5  4"},
     // Cut copies the selection and blanks its places.
-    {"CtrlXBlanksTheSelection", 2, "1024", "{Home}{Right}", SelectThen(2, Keys(Qt::Key_X, Qt::ControlModifier)),
-     "", "1  4", "1  4", "02"},
+    {"CtrlXBlanksTheSelection", 2, "1024", "{Home}{Right}", SelectThen(2, Keys(Qt::Key_X, Qt::ControlModifier)), "",
+     "1  4", "1  4", "02"},
     {"ShiftDeleteBlanksTheSelection", 2, "1024", "{Home}{Right}",
      SelectThen(2, Keys(Qt::Key_Delete, Qt::ShiftModifier)), "", "1  4", "1  4", "02"},
     // Copying leaves the field as it is.
-    {"CtrlCCopies", 2, "1024", "{Home}", SelectThen(2, Keys(Qt::Key_C, Qt::ControlModifier)), "", "1024", "1024",
-     "10"},
+    {"CtrlCCopies", 2, "1024", "{Home}", SelectThen(2, Keys(Qt::Key_C, Qt::ControlModifier)), "", "1024", "1024", "10"},
     // Mouse, drag and drop, context menu and input methods.
     {"AMiddleClickPastesNoLetters", 2, "908", "{Home}", MiddleClick, "", "908 ", "908"},
     {"ADropIsRefused", 2, "908", "{Home}", [](QWidget* w) { Drop(w, "42"); }, "", "908 ", "908"},
@@ -133,7 +130,7 @@ const Edit Edits[] = {
     {"APreeditIsNotShown", 2, "908", "{Home}", [](QWidget* w) { Commit(w, "77", ""); }, "", "908 ", "908"},
 };
 
-class EditingTest : public InputTest, public testing::WithParamInterface<Edit> {};
+class EditingTest : public InputTest, public testing::WithParamInterface<Edit> { };
 
 TEST_P(EditingTest, TheFieldShowsAndReadsBackWhatItsRulesAllow)
 {
@@ -190,7 +187,7 @@ struct PlaceLimit {
 
 void PrintTo(const PlaceLimit& c, std::ostream* os) { *os << c.name; }
 
-class PlaceLimitTest : public InputTest, public testing::WithParamInterface<PlaceLimit> {};
+class PlaceLimitTest : public InputTest, public testing::WithParamInterface<PlaceLimit> { };
 
 TEST_P(PlaceLimitTest, NoDigitIsTypedPastTheThirdPlaceOfAFourDigitText)
 {
@@ -245,8 +242,8 @@ TEST_F(InputTest, ATallClientsHeightKeepsItsFourDigitsWhenAFourthIsTyped)
 
 struct Holding {
     const char* name;
-    bool onTheGrid;       // else the main window has the focus
-    bool flaggedRepeats;  // Qt flagged the pairs as repeats
+    bool onTheGrid; // else the main window has the focus
+    bool flaggedRepeats; // Qt flagged the pairs as repeats
 };
 
 void PrintTo(const Holding& c, std::ostream* os) { *os << c.name; }
@@ -287,7 +284,7 @@ void SendKey(QWidget* target, QEvent::Type type, quint64 timestamp, bool autoRep
     QCoreApplication::sendEvent(target, &event);
 }
 
-class HeldEscapeTest : public InputTest, public testing::WithParamInterface<Holding> {};
+class HeldEscapeTest : public InputTest, public testing::WithParamInterface<Holding> { };
 
 TEST_P(HeldEscapeTest, OneDialogOpensAfterThePhysicalRelease)
 {
@@ -300,7 +297,7 @@ TEST_P(HeldEscapeTest, OneDialogOpensAfterThePhysicalRelease)
     // closed with "Cancel".
     auto showings = std::make_shared<std::vector<int>>();
     struct ShowWatch final : QObject {
-        ShowWatch(std::shared_ptr<std::vector<int>> s, RepeatingServer& r) : shown(std::move(s)), server(r) {}
+        ShowWatch(std::shared_ptr<std::vector<int>> s, RepeatingServer& r) : shown(std::move(s)), server(r) { }
         std::shared_ptr<std::vector<int>> shown;
         RepeatingServer& server;
         bool eventFilter(QObject*, QEvent* event) override

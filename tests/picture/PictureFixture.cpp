@@ -13,7 +13,7 @@ const QEvent::Type PostedCallType = static_cast<QEvent::Type>(QEvent::registerEv
 
 class PostedCallEvent final : public QEvent {
 public:
-    explicit PostedCallEvent(std::function<void()> call) : QEvent(PostedCallType), call(std::move(call)) {}
+    explicit PostedCallEvent(std::function<void()> call) : QEvent(PostedCallType), call(std::move(call)) { }
     std::function<void()> call;
 };
 

@@ -24,7 +24,6 @@ std::string Bits(int digit)
     return letters;
 }
 
-
 // --- CellColours grows --------------------------------------------------------
 
 TEST_F(BoundsTest, AFitWiderThanTheMatrixGrowsItKeepingItsLetters)
@@ -135,13 +134,13 @@ TEST_F(BoundsTest, ALineRunningOverTheLastDigitGoesOnWithTheFirst)
 struct WrapCase {
     const char* name;
     std::int32_t startDigit, startOffset;
-    std::int32_t shown;                 // the true start the caption names
-    std::int32_t first, second, third;  // the positions read
+    std::int32_t shown; // the true start the caption names
+    std::int32_t first, second, third; // the positions read
 };
 
 std::ostream& operator<<(std::ostream& out, const WrapCase& c) { return out << c.name; }
 
-class StartWrapTest : public PictureFixture, public testing::WithParamInterface<WrapCase> {};
+class StartWrapTest : public PictureFixture, public testing::WithParamInterface<WrapCase> { };
 
 TEST_P(StartWrapTest, TheStartIsKeptInZeroTo3999999AndReadsFromTheNextDigit)
 {
@@ -193,7 +192,7 @@ struct FallbackCase {
 
 std::ostream& operator<<(std::ostream& out, const FallbackCase& c) { return out << c.name; }
 
-class RandomFallbackTest : public PictureFixture, public testing::WithParamInterface<FallbackCase> {};
+class RandomFallbackTest : public PictureFixture, public testing::WithParamInterface<FallbackCase> { };
 
 // With 4,000,000 cells or more the span by cells is 0 or less: the span is
 // 4,000,000 less the digits one picture reads, so a picture never reads

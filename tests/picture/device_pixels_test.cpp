@@ -49,7 +49,7 @@ TEST_F(DevicePixelsTest, TheDesignSizedWindowHasOneCellPerPhysicalPixel)
 }
 
 // Sizes that a whole number of layout pixels gives exactly at both scales.
-class TypedSizeTest : public DevicePixelsTest, public testing::WithParamInterface<QSize> {};
+class TypedSizeTest : public DevicePixelsTest, public testing::WithParamInterface<QSize> { };
 
 TEST_P(TypedSizeTest, IsThatManyDevicePixelsWithTheCellsInsideA3PixelBand)
 {

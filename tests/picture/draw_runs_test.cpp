@@ -22,9 +22,9 @@ enum class Nested { Nothing, SetsTheStopFlag, Resizes };
 struct RunCase {
     const char* name;
     int width, height;
-    std::int32_t batch;      // RepaintBatch for the repaint; 0 keeps the fit's
+    std::int32_t batch; // RepaintBatch for the repaint; 0 keeps the fit's
     std::int32_t cellsDrawn; // CellsDrawn carried into it
-    Nested nested;           // what a handler does in the first pump inside the repaint
+    Nested nested; // what a handler does in the first pump inside the repaint
 };
 
 std::ostream& operator<<(std::ostream& out, const RunCase& c) { return out << c.name; }
@@ -142,17 +142,16 @@ TEST_P(DrawRunsTest, TheRunFormLeavesWhatTheStepsCellByCellLeave)
     EXPECT_EQ(byRun.cellsDrawn, byCell.cellsDrawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DrawRunsTest,
-    testing::Values(RunCase{"TheFitsBatch", 10, 5, 0, 0, Nested::Nothing},
-                    RunCase{"ABatchThatEndsMidRow", 10, 5, 7, 0, Nested::Nothing},
-                    RunCase{"ABatchOfOne", 6, 4, 1, 0, Nested::Nothing},
-                    RunCase{"ACountCarriedIn", 10, 5, 0, 30, Nested::Nothing},
-                    RunCase{"ACountPastTheBatch", 8, 3, 5, 9, Nested::Nothing},
-                    RunCase{"OnePixelWideBatchZero", 1, 6, 0, 0, Nested::Nothing},
-                    RunCase{"WideOddRows", 37, 5, 50, 3, Nested::Nothing},
-                    RunCase{"TheStopFlagSetInAPump", 10, 5, 7, 0, Nested::SetsTheStopFlag},
-                    RunCase{"AResizeInAPump", 12, 6, 10, 0, Nested::Resizes}),
-    [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DrawRunsTest,
+                         testing::Values(RunCase{"TheFitsBatch", 10, 5, 0, 0, Nested::Nothing},
+                                         RunCase{"ABatchThatEndsMidRow", 10, 5, 7, 0, Nested::Nothing},
+                                         RunCase{"ABatchOfOne", 6, 4, 1, 0, Nested::Nothing},
+                                         RunCase{"ACountCarriedIn", 10, 5, 0, 30, Nested::Nothing},
+                                         RunCase{"ACountPastTheBatch", 8, 3, 5, 9, Nested::Nothing},
+                                         RunCase{"OnePixelWideBatchZero", 1, 6, 0, 0, Nested::Nothing},
+                                         RunCase{"WideOddRows", 37, 5, 50, 3, Nested::Nothing},
+                                         RunCase{"TheStopFlagSetInAPump", 10, 5, 7, 0, Nested::SetsTheStopFlag},
+                                         RunCase{"AResizeInAPump", 12, 6, 10, 0, Nested::Resizes}),
+                         [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 } // namespace

@@ -25,7 +25,7 @@ struct FitCase {
 
 std::ostream& operator<<(std::ostream& out, const FitCase& c) { return out << c.name; }
 
-class FitTest : public PictureFixture, public testing::WithParamInterface<FitCase> {};
+class FitTest : public PictureFixture, public testing::WithParamInterface<FitCase> { };
 
 TEST_P(FitTest, GridTakesTheClientAreaOneCellPerPixel)
 {
@@ -64,14 +64,11 @@ TEST_P(FitTest, GridTakesTheClientAreaOneCellPerPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FitTest,
-                         testing::Values(FitCase{"TenByFive", 10, 5, 36},
-                                         FitCase{"OnePixelWide", 1, 5, 0},
+                         testing::Values(FitCase{"TenByFive", 10, 5, 36}, FitCase{"OnePixelWide", 1, 5, 0},
                                          FitCase{"TwoByTwo", 2, 2, 1},
                                          // 0 wide: PixelsPerLine 0, one column kept, batch 1 - LineCount
-                                         FitCase{"ZeroWide", 0, 7, 1 - 7},
-                                         FitCase{"ZeroHigh", 5, 0, -4},
-                                         FitCase{"Empty", 0, 0, 1},
-                                         FitCase{"Wide", 640, 3, 639 * 2}),
+                                         FitCase{"ZeroWide", 0, 7, 1 - 7}, FitCase{"ZeroHigh", 5, 0, -4},
+                                         FitCase{"Empty", 0, 0, 1}, FitCase{"Wide", 640, 3, 639 * 2}),
                          [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 TEST_F(DrawingSurfaceTest, FitRepaintsEveryCellRowByRowFromTheLetters)
@@ -252,8 +249,8 @@ TEST_F(DrawingSurfaceTest, TouchingACellOutsideTheGridChangesNothing)
     const QImage before = Canvas();
     WatchDrawing();
 
-    Form1->StringGrid1.TouchCell(4, 0);  // column PixelsPerLine
-    Form1->StringGrid1.TouchCell(0, 3);  // row LineCount
+    Form1->StringGrid1.TouchCell(4, 0); // column PixelsPerLine
+    Form1->StringGrid1.TouchCell(0, 3); // row LineCount
     Form1->StringGrid1.TouchCell(4, 3);
     Form1->StringGrid1.TouchCell(9, 9);
     Application->ProcessMessages();
@@ -325,7 +322,7 @@ struct SmallBatchCase {
 
 std::ostream& operator<<(std::ostream& out, const SmallBatchCase& c) { return out << c.name; }
 
-class SmallBatchTest : public PumpTest, public testing::WithParamInterface<SmallBatchCase> {};
+class SmallBatchTest : public PumpTest, public testing::WithParamInterface<SmallBatchCase> { };
 
 TEST_P(SmallBatchTest, DrawHandlerPumpsAfterEveryCell)
 {
@@ -348,10 +345,8 @@ TEST_P(SmallBatchTest, DrawHandlerPumpsAfterEveryCell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallBatchTest,
-                         testing::Values(SmallBatchCase{"OnePixelWide", 1, 6},
-                                         SmallBatchCase{"OnePixelHigh", 7, 1},
-                                         SmallBatchCase{"TwoByTwo", 2, 2},
-                                         SmallBatchCase{"ZeroWide", 0, 4}),
+                         testing::Values(SmallBatchCase{"OnePixelWide", 1, 6}, SmallBatchCase{"OnePixelHigh", 7, 1},
+                                         SmallBatchCase{"TwoByTwo", 2, 2}, SmallBatchCase{"ZeroWide", 0, 4}),
                          [](const testing::TestParamInfo<SmallBatchCase>& info) { return info.param.name; });
 
 TEST_F(DrawingSurfaceTest, AHandlerRunsNestedInTheDrawHandlersPumpAndTheRepaintGoesOn)

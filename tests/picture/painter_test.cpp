@@ -9,7 +9,6 @@ namespace {
 
 using PainterTest = PictureFixture;
 
-
 // A worked example: client area 4 x 2, specified start 100,
 // DigitStore[101..107] = 5, 6, 1, 7, 2, 0, 3.
 TEST_F(PainterTest, WorkedExample)
@@ -117,7 +116,7 @@ struct GeometryCase {
 
 std::ostream& operator<<(std::ostream& out, const GeometryCase& c) { return out << c.name; }
 
-class PainterGeometryTest : public PictureFixture, public testing::WithParamInterface<GeometryCase> {};
+class PainterGeometryTest : public PictureFixture, public testing::WithParamInterface<GeometryCase> { };
 
 // Digit k read by a picture that starts at 500: every value 0 to 7 turns up.
 int DigitRead(std::int32_t k) { return (k * 3 + 5) % 8; }
@@ -159,14 +158,10 @@ TEST_P(PainterGeometryTest, PictureFollowsTheLayoutRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PainterGeometryTest,
-                         testing::Values(GeometryCase{"ZeroPixelsPerLine", 0, 3},
-                                         GeometryCase{"OnePixelPerLine", 1, 2},
-                                         GeometryCase{"TwoPixelsPerLine", 2, 2},
-                                         GeometryCase{"NoLines", 4, 0},
-                                         GeometryCase{"EmptyClientArea", 0, 0},
-                                         GeometryCase{"WholeDigitsOnly", 5, 1},
-                                         GeometryCase{"OneBitDropped", 6, 2},
-                                         GeometryCase{"TwoBitsDropped", 7, 3}),
+                         testing::Values(GeometryCase{"ZeroPixelsPerLine", 0, 3}, GeometryCase{"OnePixelPerLine", 1, 2},
+                                         GeometryCase{"TwoPixelsPerLine", 2, 2}, GeometryCase{"NoLines", 4, 0},
+                                         GeometryCase{"EmptyClientArea", 0, 0}, GeometryCase{"WholeDigitsOnly", 5, 1},
+                                         GeometryCase{"OneBitDropped", 6, 2}, GeometryCase{"TwoBitsDropped", 7, 3}),
                          [](const testing::TestParamInfo<GeometryCase>& info) { return info.param.name; });
 
 // Narrow pictures worked out by hand, independent of the layout above: with
@@ -183,7 +178,7 @@ struct NarrowCase {
 
 void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.name; }
 
-class NarrowPictureTest : public PictureFixture, public testing::WithParamInterface<NarrowCase> {};
+class NarrowPictureTest : public PictureFixture, public testing::WithParamInterface<NarrowCase> { };
 
 TEST_P(NarrowPictureTest, TakesTheBitsThatFitTheLine)
 {

@@ -39,8 +39,8 @@ namespace {
 
 constexpr std::int32_t Capacity = 4'000'000;
 constexpr std::int32_t LastStart = Capacity - 1;
-constexpr int PassTarget = 10'000;      // pictures and reversals to paint
-constexpr int EventLimit = 200'000;     // a run that needs more has stalled
+constexpr int PassTarget = 10'000; // pictures and reversals to paint
+constexpr int EventLimit = 200'000; // a run that needs more has stalled
 constexpr std::int64_t LargeCells = 100'000;
 const std::regex LinePattern(LineCaptionPattern);
 const std::regex ReversingPattern(ReversingCaptionPattern);
@@ -174,8 +174,7 @@ protected:
     bool Chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random_) < percent; }
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
-    template <class T>
-    const T& Pick(const std::vector<std::pair<T, int>>& table)
+    template <class T> const T& Pick(const std::vector<std::pair<T, int>>& table)
     {
         std::vector<int> weights;
         for (const auto& row : table)
@@ -205,8 +204,8 @@ protected:
     std::string StartText()
     {
         static const std::vector<std::pair<std::string, int>> table = {
-            {"", 4}, {"   ", 3}, {"1 2", 4}, {" 7", 4}, {"007", 4}, {"0", 4}, {"1", 4},
-            {"3999999", 4}, {"4000000", 4}, {"999999999", 4}, {"#", 61},
+            {"", 4},  {"   ", 3},     {"1 2", 4},     {" 7", 4},        {"007", 4}, {"0", 4},
+            {"1", 4}, {"3999999", 4}, {"4000000", 4}, {"999999999", 4}, {"#", 61},
         };
         const std::string& text = Pick(table);
         if (text != "#")
@@ -224,12 +223,12 @@ protected:
     std::string SizeText(bool width)
     {
         static const std::vector<std::pair<std::string, int>> widths = {
-            {"", 3}, {"   ", 2}, {" 7", 3}, {"12 3", 3}, {"0", 5}, {"1", 5}, {"64", 6},
-            {"9999", 2}, {"999", 2}, {"#", 62}, {" #", 7},
+            {"", 3},   {"   ", 2},  {" 7", 3},  {"12 3", 3}, {"0", 5},  {"1", 5},
+            {"64", 6}, {"9999", 2}, {"999", 2}, {"#", 62},   {" #", 7},
         };
         static const std::vector<std::pair<std::string, int>> heights = {
-            {"", 3}, {"   ", 2}, {" 7", 3}, {"12 3", 3}, {"0", 5}, {"1", 5}, {"64", 6},
-            {"999", 2}, {"#", 64}, {" #", 7},
+            {"", 3},  {"   ", 2}, {" 7", 3},  {"12 3", 3}, {"0", 5},
+            {"1", 5}, {"64", 6},  {"999", 2}, {"#", 64},   {" #", 7},
         };
         const std::string& text = Pick(width ? widths : heights);
         if (text == "#")
@@ -326,8 +325,8 @@ protected:
             EXPECT_GE(N, 1);
             EXPECT_LE(N, span) << "random start for a grid of " << P << " x " << L;
         } else {
-            EXPECT_EQ(N, (modelStart_ + modelOffset_) % Capacity) << "specified start after " << modelStart_
-                                                                   << " with offset " << modelOffset_;
+            EXPECT_EQ(N, (modelStart_ + modelOffset_) % Capacity)
+                << "specified start after " << modelStart_ << " with offset " << modelOffset_;
         }
         const std::int64_t last = ExpectedPicture::StorePosition(N, read - 1);
         wrapped_ += N + read > Capacity;
@@ -762,7 +761,7 @@ protected:
     int passesAtGeometry_ = 0, eventsAtGeometry_ = 0, largeLimit_ = 1;
 
     // The model of the run.
-    bool halted_ = false;  // both timers off until a fit, an accepted "Okay" or a resume
+    bool halted_ = false; // both timers off until a fit, an accepted "Okay" or a resume
     bool okayed_ = false;
     bool modelRandom_ = true;
     std::int64_t modelStart_ = 1, modelOffset_ = 0;
@@ -810,8 +809,8 @@ TEST_P(SoakTest, RandomRunKeepsEveryRule)
         case ResizeStep: {
             // About one resize in fifty is large; the rest stay small so that
             // the run stays fast.
-            const auto [w, h] =
-                !shrink && Between(1, 50) == 1 ? LargeSize() : std::pair{Between(0, 64), Between(0, 64)};
+            const auto [w, h] = !shrink && Between(1, 50) == 1 ? LargeSize()
+                                                               : std::pair{Between(0, 64), Between(0, 64)};
             if (static_cast<std::int64_t>(w) * h > LargeCells)
                 largeLimit_ = Chance(70) ? 1 : 2;
             step << "resize client to " << w << " x " << h;
@@ -838,8 +837,8 @@ TEST_P(SoakTest, RandomRunKeepsEveryRule)
             break;
         }
         }
-        Remember(step.str() + " (grid " + std::to_string(PixelsPerLine) + " x " + std::to_string(LineCount)
-                 + ", pause " + std::to_string(PauseState) + ", passes " + std::to_string(Passes()) + ")");
+        Remember(step.str() + " (grid " + std::to_string(PixelsPerLine) + " x " + std::to_string(LineCount) + ", pause "
+                 + std::to_string(PauseState) + ", passes " + std::to_string(Passes()) + ")");
         SCOPED_TRACE("seed " + std::to_string(run.seed) + ", step " + step.str());
         act();
         CheckStanding();
@@ -862,8 +861,8 @@ TEST_P(SoakTest, RandomRunKeepsEveryRule)
 
     std::cout << "[ soak     ] seed " << run.seed << ": " << event << " steps, " << pictures_ << " pictures, "
               << reversals_ << " reversals (" << largePasses_ << " passes over " << LargeCells << " cells, " << wrapped_
-              << " pictures past the last digit, " << refusals_ << " refused entries, " << maximizes_
-              << " maximizes, " << resumes_ << " resumes)\n";
+              << " pictures past the last digit, " << refusals_ << " refused entries, " << maximizes_ << " maximizes, "
+              << resumes_ << " resumes)\n";
     RecordProperty("steps", event);
     RecordProperty("pictures", pictures_);
     RecordProperty("reversals", reversals_);

@@ -153,8 +153,8 @@ TEST_F(ApplicationTest, KeyReleasesAndDoubleClicksReachTheForm)
     QCoreApplication::sendEvent(form.Widget(), &letterDown);
     QKeyEvent letter(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(form.Widget(), &letter);
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(form.Widget(), &click);
     EXPECT_EQ(form.events, (std::vector<std::string>{"key 27", "key 65", "double-click"}));
 }

@@ -20,7 +20,7 @@ namespace {
 // Notes the presses that reach it, as the windows do.
 class PressWatcher final : public QWidget {
 public:
-    explicit PressWatcher(KeyReleaseFilter& filter, QWidget* parent = nullptr) : QWidget(parent), filter_(filter) {}
+    explicit PressWatcher(KeyReleaseFilter& filter, QWidget* parent = nullptr) : QWidget(parent), filter_(filter) { }
 
 protected:
     bool event(QEvent* event) override
@@ -48,9 +48,9 @@ TEST(KeyReleaseFilter, TellsARepeatFromTheUserLettingGo)
     struct Case {
         const char* what;
         bool repeatsComeAsPairs; // an X server that sends a held key as release-press pairs
-        bool pressedBefore;      // the key's press was seen
-        bool flaggedAutoRepeat;  // the release says it is a repeat
-        Follows follows;         // a press waiting behind the release
+        bool pressedBefore; // the key's press was seen
+        bool flaggedAutoRepeat; // the release says it is a repeat
+        Follows follows; // a press waiting behind the release
         bool physical;
     };
     const Case cases[] = {
@@ -75,8 +75,12 @@ TEST(KeyReleaseFilter, TellsARepeatFromTheUserLettingGo)
             QCoreApplication::sendEvent(&window, Key(QEvent::KeyPress, key, 400).get());
         switch (c.follows) {
         case Follows::Nothing: break;
-        case Follows::SameKeySameTime: QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, key, 500).release()); break;
-        case Follows::SameKeyLater: QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, key, 540).release()); break;
+        case Follows::SameKeySameTime:
+            QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, key, 500).release());
+            break;
+        case Follows::SameKeyLater:
+            QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, key, 540).release());
+            break;
         case Follows::OtherKeySameTime:
             QCoreApplication::postEvent(&window, Key(QEvent::KeyPress, otherKey, 500).release());
             break;
@@ -99,7 +103,8 @@ TEST(KeyReleaseFilter, OnTheDisplayAReleaseIsDecidedBeforeAnythingQueuedBehindIt
     QWidget window;
     bool queuedRan = false;
     filter.NotePress(window, *Key(QEvent::KeyPress, Qt::Key_Escape, 100));
-    QMetaObject::invokeMethod(&receiver, [&] { queuedRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver, [&] { queuedRan = true; }, Qt::QueuedConnection);
     EXPECT_TRUE(filter.IsPhysicalRelease(*Key(QEvent::KeyRelease, Qt::Key_Escape, 100)));
     EXPECT_FALSE(queuedRan);
     QCoreApplication::sendPostedEvents();

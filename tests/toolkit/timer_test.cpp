@@ -65,7 +65,12 @@ TEST_F(TimerTest, AChangeStartsAFullNewCountdown)
     };
     const Case cases[] = {
         {"new interval", [](TTimer& t) { t.SetInterval(50); }, 110},
-        {"off and on", [](TTimer& t) { t.SetEnabled(false); t.SetEnabled(true); }, 160},
+        {"off and on",
+         [](TTimer& t) {
+             t.SetEnabled(false);
+             t.SetEnabled(true);
+         },
+         160},
         {"interval 0", [](TTimer& t) { t.SetInterval(0); }, 0},
         {"off", [](TTimer& t) { t.SetEnabled(false); }, 0},
     };

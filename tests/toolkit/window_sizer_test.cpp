@@ -21,14 +21,12 @@ TEST(WindowSizerLayout, HandWorkedSizesAtEachScale)
         int layout;
     };
     const Case cases[] = {
-        {1.0, 1, 1},       {1.0, 646, 646},    {1.0, 3846, 3846},
-        {1.25, 646, 517},  // 517 x 1.25 = 646.25
-        {1.25, 647, 517},  // no layout size gives 647: 646 and 648 are as near, the smaller wins
-        {1.25, 648, 518},  // 647.5 rounds up
-        {1.25, 650, 520},
-        {1.5, 645, 430},   {1.5, 646, 430}, // 645 and 647 are as near
-        {1.5, 647, 431},   // 646.5 rounds up
-        {2.0, 646, 323},   {2.0, 647, 323}, // 646 and 648 are as near
+        {1.0, 1, 1},      {1.0, 646, 646}, {1.0, 3846, 3846}, {1.25, 646, 517}, // 517 x 1.25 = 646.25
+        {1.25, 647, 517}, // no layout size gives 647: 646 and 648 are as near, the smaller wins
+        {1.25, 648, 518}, // 647.5 rounds up
+        {1.25, 650, 520}, {1.5, 645, 430}, {1.5, 646, 430}, // 645 and 647 are as near
+        {1.5, 647, 431}, // 646.5 rounds up
+        {2.0, 646, 323},  {2.0, 647, 323}, // 646 and 648 are as near
     };
     for (const Case& c : cases)
         EXPECT_EQ(LayoutPixelsFor(c.device, c.ratio), c.layout) << c.device << " device pixels at " << c.ratio;

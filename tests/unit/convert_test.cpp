@@ -28,10 +28,7 @@ std::optional<std::string> Refusal(std::string_view text, std::int32_t& value)
     return std::nullopt;
 }
 
-std::string NotAnInteger(std::string_view text)
-{
-    return "'" + std::string(text) + "' is not a valid integer value";
-}
+std::string NotAnInteger(std::string_view text) { return "'" + std::string(text) + "' is not a valid integer value"; }
 
 // A printable form of a text for the trace: bytes outside 32..126 as \xNN.
 std::string Shown(std::string_view text)
@@ -116,7 +113,8 @@ TEST_F(ConvertTest, RefusedTextsAreQuotedExactly)
         "9999999999",
         "99999999999999999999",
         "1\0"sv,
-        "\0"  "1"sv,
+        "\0"
+        "1"sv,
         "\xef\xbc\x91", // a full-width one
     };
     for (std::string_view text : texts) {

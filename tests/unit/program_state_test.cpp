@@ -17,9 +17,9 @@ TEST(ProgramStateTest, EverythingIsZeroAtStartButTheStartDigitAndRandomStart)
     EXPECT_TRUE(RandomStart);
     EXPECT_FALSE(StopFlag);
 
-    const std::int32_t zeros[] = {LastEvenDigit, LastOddDigit, PixelsPerLine, LineCount,   RepaintBatch,
-                                  CellsDrawn,    CurrentLine,  CurrentPixel,  CurrentDigit, ReadPosition,
-                                  StartOffset,   ShownStartDigit, PaintDelay, ReverseDelay, PauseState};
+    const std::int32_t zeros[] = {LastEvenDigit, LastOddDigit,    PixelsPerLine, LineCount,    RepaintBatch,
+                                  CellsDrawn,    CurrentLine,     CurrentPixel,  CurrentDigit, ReadPosition,
+                                  StartOffset,   ShownStartDigit, PaintDelay,    ReverseDelay, PauseState};
     for (std::int32_t value : zeros)
         EXPECT_EQ(value, 0);
     EXPECT_EQ(PixelColour, ColourLetter{});

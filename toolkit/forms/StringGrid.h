@@ -249,8 +249,7 @@ private:
 // from the top, left to right within a row, handed to the draw handler in
 // runs. The counts are read afresh after every run: a handler running nested
 // in a draw handler's pump may change them.
-template <class DrawRun>
-void TDrawCellEvent::DrawRuns(TStringGrid& grid, const TCellRange& marked, DrawRun draw)
+template <class DrawRun> void TDrawCellEvent::DrawRuns(TStringGrid& grid, const TCellRange& marked, DrawRun draw)
 {
     for (std::int32_t row = marked.Top; row <= marked.Bottom && row < grid.RowCount(); ++row) {
         grid.repaint_.drawingRow = row;
