@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 using TColor = std::uint32_t; // 0xAARRGGBB
 inline constexpr TColor clBlack = 0xff000000u;
@@ -46,8 +47,11 @@ public:
 
     // Fills `count` pixels of row `y` from `x` on, clipped to the canvas:
     // pixel i in `chosen` where `choose(i)` holds, else in `otherwise`. A draw
-    // handler's run of cells in one pass; the repaint's hot loop, branch-free
-    // so that it vectorises.
+    // handler's run of cells in one pass; the repaint's hot loop. In blocks of
+    // a fixed size, each chosen into a buffer of its own and then written:
+    // the compiler turns such loops into vector instructions at -O2, where it
+    // will not for a loop of unknown length whose pixels may alias what
+    // `choose` reads.
     template <class Choose>
     void FillRow(std::int32_t x, std::int32_t y, std::int32_t count, TColor chosen, TColor otherwise, Choose choose)
     {
@@ -58,7 +62,15 @@ public:
         const Pixel yes = IndexOf(chosen), no = IndexOf(otherwise);
         const std::size_t pixels = std::min(static_cast<std::size_t>(count), width_ - first);
         Pixel* const line = bits_ + row * stride_ + first;
-        for (std::size_t i = 0; i < pixels; ++i)
+        constexpr std::size_t Block = 64;
+        std::size_t i = 0;
+        for (; i + Block <= pixels; i += Block) {
+            Pixel block[Block];
+            for (std::size_t j = 0; j < Block; ++j)
+                block[j] = choose(i + j) ? yes : no;
+            std::memcpy(line + i, block, Block);
+        }
+        for (; i < pixels; ++i)
             line[i] = choose(i) ? yes : no;
         fillEnd_ = row * stride_ + first + pixels;
     }
