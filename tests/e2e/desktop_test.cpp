@@ -7,6 +7,9 @@
 
 #include "tests/e2e/DesktopFixture.h"
 
+#include <QLibraryInfo>
+#include <QVersionNumber>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,10 +172,15 @@ TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
 // On a screen scaled by 1.25 the cells, the band and a typed size are device
 // pixels: the window manager's maximize and a typed size each give an exact
 // picture inside a band of 3 pixels. No whole number of layout pixels gives
-// 641 + 6 or 481 + 6 device pixels at this scale.
+// 641 + 6 or 481 + 6 device pixels at this scale; on X the program asks the
+// server for them. On Wayland the window is as large as Qt makes it, whole
+// layout pixels scaled and rounded, and the program takes the nearest of
+// those, the smaller on a tie: 517 or 518 layout pixels give 646 or 648, 389
+// or 390 give 486 or 488. Weston has no fractional scales of its own (whole
+// output scales, no wp_fractional_scale_v1): the scale there is Qt's.
 TEST_P(DesktopTest, AtAFractionalScaleThePictureIsExactInsideA3PixelBand)
 {
-    if (x_.Kind() == Desktop::Weston)
+    if (x_.Wayland() && QLibraryInfo::version() < QVersionNumber(6, 5))
         GTEST_SKIP() << "Qt 6.4 has no fractional scales of its own on Wayland; there QT_SCALE_FACTOR only "
                         "scales Qt's drawing, and the window's size follows from a position the program cannot see";
     constexpr double Scale = 1.25;
@@ -190,8 +198,9 @@ TEST_P(DesktopTest, AtAFractionalScaleThePictureIsExactInsideA3PixelBand)
     TypeInto(dialog, scaled(HeightField), 481);
     Press(dialog, scaled(Okay));
     caption = ExpectNewPicture(caption);
-    EXPECT_EQ(Main().width, 641 + 2 * Band);
-    EXPECT_EQ(Main().height, 481 + 2 * Band);
+    const WindowGeometry typed = Main();
+    EXPECT_EQ(typed.width, x_.Wayland() ? 646 : 641 + 2 * Band);
+    EXPECT_EQ(typed.height, x_.Wayland() ? 486 : 481 + 2 * Band);
 }
 
 TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
