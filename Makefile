@@ -133,7 +133,7 @@ deps-lintian:
 # them, for a user who is not root and has no sudo. The package lists are
 # brought up to date first; when that fails (no network, an archive past its
 # Valid-Until date), the lists at hand are tried, and only a failed install
-# stops make.
+# stops make. Run as root (`su -c`), it leaves the log to the tree's owner.
 comma := ,
 empty :=
 space := $(empty) $(empty)
@@ -157,7 +157,9 @@ if [ -n "$$missing$$builddeps" ]; then \
          --no-install-recommends $(if $(strip $(1)),-P $(subst $(space),$(comma),$(strip $(1)))) ./ && \
        { [ -z "$$missing" ] || $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
            install -y --no-install-recommends $$missing; }; \
-     } >$(DEPS_LOG) 2>&1; then echo " done"; \
+     } >$(DEPS_LOG) 2>&1; then installed=1; else installed=0; fi; \
+  [ "$$(id -u)" != 0 ] || chown --reference=$(CURDIR) $(DEPS_LOG) 2>/dev/null || true; \
+  if [ $$installed = 1 ]; then echo " done"; \
   else echo " failed:"; tail -n 20 $(DEPS_LOG) >&2; exit 1; fi; \
 fi
 endef
