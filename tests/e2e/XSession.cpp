@@ -5,94 +5,50 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <dirent.h>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-// The test's environment without anything that would pick a display, with
-// `display` and `extra` ("NAME=value") added.
-std::vector<std::string> EnvironmentWith(const std::string& display, const std::vector<std::string>& extra)
+// A process on the desktop: the test's environment without anything that
+// would pick a display, with `display` (when not empty) and `added`
+// ("NAME=value").
+Launch OnDisplay(std::vector<std::string> argv, const std::string& display,
+                 const std::vector<std::string>& added = {})
 {
-    const char* const dropped[] = {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        bool keep = true;
-        for (const char* name : dropped)
-            keep = keep && std::strncmp(*entry, name, std::strlen(name)) != 0;
-        if (keep)
-            environment.emplace_back(*entry);
-    }
+    std::vector<std::string> variables;
     if (!display.empty())
-        environment.push_back("DISPLAY=" + display);
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    return environment;
+        variables.push_back("DISPLAY=" + display);
+    variables.insert(variables.end(), added.begin(), added.end());
+    return Launch(std::move(argv),
+                  Environment({"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, variables));
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings)
+pid_t StartOnDisplay(std::vector<std::string> argv, const std::string& display, const std::string& folder,
+            const std::vector<std::string>& extra, const std::string& errors)
 {
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
+    Launch launch = OnDisplay(std::move(argv), display, extra);
+    launch.folder = folder;
+    launch.errors = Stream::File(errors);
+    return Spawn(launch);
 }
 
-// Starts a process; its standard output goes to `outputFd` when given, its
-// standard error to the file `errors` when given.
-pid_t Spawn(std::vector<std::string> argv, const std::string& display, const std::string& folder, int outputFd,
-            const std::vector<std::string>& extra = {}, const std::string& errors = {})
+CommandResult RunWith(const std::vector<std::string>& argv, const std::string& display,
+                      const std::vector<std::string>& extra, const std::string& folder = {})
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    if (!errors.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> environment = EnvironmentWith(display, extra);
-    std::vector<char*> args = Pointers(argv);
-    std::vector<char*> env = Pointers(environment);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
-    return pid;
-}
-
-std::string ReadAll(int fd)
-{
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            break;
-    }
-    return text;
+    Launch launch = OnDisplay(argv, display, extra);
+    launch.folder = folder;
+    return Run(launch);
 }
 
 std::uint32_t BigEndian(const std::string& data, std::size_t offset)
@@ -106,23 +62,6 @@ std::string Trimmed(std::string text)
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
-}
-
-CommandResult RunWith(const std::vector<std::string>& argv, const std::string& display,
-                      const std::vector<std::string>& extra, const std::string& folder = {})
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe");
-    const pid_t pid = Spawn(argv, display, folder, fds[1], extra);
-    close(fds[1]);
-    CommandResult result;
-    result.output = ReadAll(fds[0]);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 // The number after `key` in xwininfo's report, -1 when missing.
@@ -145,17 +84,6 @@ std::string DesktopName(Desktop desktop)
     case Desktop::Sway: return "Sway";
     }
     return "?";
-}
-
-bool PollUntil(const std::function<bool()>& condition, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display, const std::string& folder)
@@ -199,15 +127,13 @@ void XSession::Start()
             : std::vector<std::string>{"i3", "-c", runtimeFolder_ + "/i3.config"};
         bool announced = false;
         for (int attempt = 0; attempt < 3 && !announced; ++attempt) {
-            desktopProcess_ = Spawn(argv, display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+            desktopProcess_ = StartOnDisplay(argv, display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
             announced = PollUntil([&] {
                 return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos
                     || waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_;
             }) && Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos;
-            if (!announced && waitpid(desktopProcess_, nullptr, WNOHANG) == 0) {
-                kill(desktopProcess_, SIGTERM);
-                waitpid(desktopProcess_, nullptr, 0);
-            }
+            if (!announced && waitpid(desktopProcess_, nullptr, WNOHANG) == 0)
+                ::Stop(desktopProcess_, SIGTERM);
             if (!announced)
                 desktopProcess_ = -1;
         }
@@ -218,10 +144,10 @@ void XSession::Start()
         std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
                                                          "[shell]\npanel-position=none\n";
         waylandSocket_ = "quenbarrow-" + std::to_string(server_->Number());
-        desktopProcess_ = Spawn({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
+        desktopProcess_ = StartOnDisplay({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
                                  "--use-pixman", "--socket=" + waylandSocket_, "--width=1280", "--height=1024",
                                  "--idle-time=0", "--debug"},
-                                display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+                                display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
         struct stat info;
         const std::string socket = runtimeFolder_ + "/" + waylandSocket_;
         if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; })
@@ -257,7 +183,7 @@ void XSession::StartSway()
             throw std::runtime_error("chown " + folder);
         argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     }
-    desktopProcess_ = Spawn(argv, {}, {}, -1,
+    desktopProcess_ = StartOnDisplay(argv, {}, {},
                             {"XDG_RUNTIME_DIR=" + folder, "HOME=" + folder, "WLR_BACKENDS=headless",
                              "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"},
                             "/dev/null");
@@ -313,22 +239,16 @@ XSession::~XSession() { Stop(); }
 
 void XSession::Stop()
 {
-    if (program_ > 0) {
-        kill(program_, SIGKILL);
-        waitpid(program_, nullptr, 0);
-    }
+    if (program_ > 0)
+        ::Stop(program_, SIGKILL);
     // dbus-run-session ends its bus once metacity has ended, which it does
     // when its display goes away; a signal would leave the bus behind.
-    if (desktopProcess_ > 0 && desktop_ != Desktop::Metacity) {
-        kill(desktopProcess_, SIGTERM);
-        waitpid(desktopProcess_, nullptr, 0);
-    }
+    if (desktopProcess_ > 0 && desktop_ != Desktop::Metacity)
+        ::Stop(desktopProcess_, SIGTERM);
     server_.reset();
     if (desktopProcess_ > 0 && desktop_ == Desktop::Metacity) {
-        if (!PollUntil([&] { return waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_; }, 10)) {
-            kill(desktopProcess_, SIGKILL);
-            waitpid(desktopProcess_, nullptr, 0);
-        }
+        if (!PollUntil([&] { return waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_; }, 10))
+            ::Stop(desktopProcess_, SIGKILL);
     }
     RunCommand({"rm", "-rf", runtimeFolder_});
     if (!swayFolder_.empty())
@@ -346,7 +266,7 @@ void XSession::StartProgram(const std::string& folder, const std::vector<std::st
     if (Wayland())
         variables.push_back("WAYLAND_DISPLAY=" + waylandSocket_);
     variables.insert(variables.end(), environment.begin(), environment.end());
-    program_ = Spawn(argv, Wayland() ? std::string() : display_, folder, -1, variables, errorsFile_);
+    program_ = StartOnDisplay(argv, Wayland() ? std::string() : display_, folder, variables, errorsFile_);
 }
 
 bool XSession::ProgramAlive()
@@ -355,18 +275,13 @@ bool XSession::ProgramAlive()
     return program_ > 0 && waitpid(program_, &status, WNOHANG) == 0;
 }
 
-std::string XSession::ProgramErrors() const
-{
-    std::ifstream in(errorsFile_);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string XSession::ProgramErrors() const { return FileText(errorsFile_); }
 
 int XSession::WaitForProgram()
 {
     int status = -1;
     if (!PollUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 60)) {
-        kill(program_, SIGKILL);
-        waitpid(program_, nullptr, 0);
+        ::Stop(program_, SIGKILL);
         status = -1;
     }
     program_ = -1;
@@ -429,55 +344,57 @@ XSession::SceneWindow XSession::SceneEntry(const std::string& window)
     return {};
 }
 
-bool XSession::WindowShows(const std::string& namePattern)
+std::string XSession::FindWindow(const std::string& namePattern)
 {
     if (Wayland()) {
         const std::regex pattern(namePattern);
         for (const SceneWindow& entry : Scene())
             if (std::regex_search(entry.title, pattern))
-                return true;
-        return false;
+                return entry.id;
+        return {};
     }
-    return RunCommand({"xdotool", "search", "--onlyvisible", "--name", namePattern}, display_).exitCode == 0;
+    const std::string found = XQuery({"xdotool", "search", "--onlyvisible", "--name", namePattern}).output;
+    return found.substr(0, found.find('\n'));
 }
+
+bool XSession::WindowShows(const std::string& namePattern) { return !FindWindow(namePattern).empty(); }
 
 std::string XSession::WaitForWindow(const std::string& namePattern)
 {
-    if (Wayland()) {
-        const std::regex pattern(namePattern);
-        std::string found;
-        PollUntil([&] {
-            for (const SceneWindow& entry : Scene())
-                if (std::regex_search(entry.title, pattern)) {
-                    found = entry.id;
-                    return true;
-                }
-            return false;
-        }, 60);
-        if (found.empty())
-            throw std::runtime_error("no window named " + namePattern);
-        return found;
-    }
-    const CommandResult found = RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern},
-                                           display_);
-    const std::string first = found.output.substr(0, found.output.find('\n'));
-    if (first.empty())
+    std::string found;
+    PollUntil([&] { return !(found = FindWindow(namePattern)).empty(); }, 60);
+    if (found.empty())
         throw std::runtime_error("no window named " + namePattern);
-    return first;
+    return found;
+}
+
+// A window that goes away while an X client walks the tree or reads it
+// fails the client's request (BadWindow, BadMatch), and the client ends
+// with the error: it is asked again. A window that stays gone gives the
+// empty answer.
+CommandResult XSession::XQuery(const std::vector<std::string>& argv)
+{
+    CommandResult result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = RunWith(argv, display_, {});
+        if (result.errors.find("X Error") == std::string::npos)
+            break;
+    }
+    return result;
 }
 
 std::string XSession::WindowName(const std::string& window)
 {
     if (Wayland())
         return SceneEntry(window).title;
-    return Trimmed(RunCommand({"xdotool", "getwindowname", window}, display_).output);
+    return Trimmed(XQuery({"xdotool", "getwindowname", window}).output);
 }
 
 WindowGeometry XSession::Geometry(const std::string& window)
 {
     if (Wayland())
         return SceneEntry(window).client;
-    const std::string text = RunCommand({"xwininfo", "-id", window}, display_).output;
+    const std::string text = XQuery({"xwininfo", "-id", window}).output;
     return {Field(text, "Absolute upper-left X:"), Field(text, "Absolute upper-left Y:"), Field(text, "Width:"),
             Field(text, "Height:")};
 }
@@ -491,7 +408,7 @@ std::vector<std::string> XSession::Stacking()
         return windows;
     }
     // _NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x.., 0x.. (bottom first)
-    const std::string text = RunCommand({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, display_).output;
+    const std::string text = XQuery({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).output;
     static const std::regex id("0x[0-9a-f]+");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it)
         windows.insert(windows.begin(), std::to_string(std::stoul(it->str(), nullptr, 16)));
@@ -581,6 +498,14 @@ void XSession::ClickAt(int x, int y)
         return;
     }
     RunCommand({"xdotool", "click", "1"}, display_);
+}
+
+void XSession::DoubleClickAt(int x, int y)
+{
+    MoveTo(x, y);
+    // Both clicks from one command, so that however slowly the machine
+    // starts commands they come within the double-click time.
+    RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, display_);
 }
 
 void XSession::Type(const std::string& text)
