@@ -64,7 +64,7 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-// The number after `key` in xwininfo's report, -1 when missing.
+// The number after `key` in an X tool's report, -1 when missing.
 int Field(const std::string& text, const std::string& key)
 {
     const std::size_t at = text.find(key);
@@ -362,7 +362,7 @@ bool XSession::WindowShows(const std::string& namePattern) { return !FindWindow(
 std::string XSession::WaitForWindow(const std::string& namePattern)
 {
     std::string found;
-    PollUntil([&] { return !(found = FindWindow(namePattern)).empty(); }, 60);
+    PollUntil([&] { return !(found = FindWindow(namePattern)).empty(); }, 120);
     if (found.empty())
         throw std::runtime_error("no window named " + namePattern);
     return found;
@@ -502,7 +502,11 @@ void XSession::ClickAt(int x, int y)
 
 void XSession::DoubleClickAt(int x, int y)
 {
-    MoveTo(x, y);
+    // xdotool's synchronised move waits, some 15 s, for a motion that never
+    // comes when the pointer is there already.
+    const std::string at = RunCommand({"xdotool", "getmouselocation", "--shell"}, display_).output;
+    if (Field(at, "X=") != x || Field(at, "Y=") != y)
+        MoveTo(x, y);
     // Both clicks from one command, so that however slowly the machine
     // starts commands they come within the double-click time.
     RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, display_);

@@ -27,6 +27,9 @@ TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
     const WindowGeometry window = Main();
     EXPECT_EQ(window.width, 908 + 2 * Band);
     EXPECT_EQ(window.height, 606 + 2 * Band);
+    // Its reversal, which the check has run at once; the next picture
+    // follows, and its reversal is pending.
+    const std::string reversed = check_.ExpectPicture(ReversalDone, digits_, true);
 
     const WindowGeometry dialog = OpenDialog();
     if (x_.Kind() != Desktop::Weston) {
@@ -57,7 +60,7 @@ TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
     else
         x_.CloseByFrame(dialog_);
     EXPECT_TRUE(PollUntil([&] { return !DialogShows(); }));
-    check_.ExpectPicture(ReversalDone, digits_, true);
+    check_.ExpectPicture(ReversalDone, digits_, true, reversed);
     EXPECT_TRUE(x_.ProgramRunning());
 
     // "Exit" ends the program with code 0, and it wrote no warning.
@@ -124,13 +127,15 @@ TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
     Start();
     const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
     const WindowGeometry dialog = OpenDialog();
+    // The check has run the pass after the picture, its reversal.
+    const std::string behind = x_.WindowName(main_);
     if (x_.Kind() == Desktop::Openbox || x_.Kind() == Desktop::Metacity)
         x_.SetMaximizedByFrame(main_, true);
     else
         RunCommand({"xdotool", "windowsize", main_, "500", "400"}, x_.Display());
     EXPECT_TRUE(PollUntil([&] { return Main().width != 908 + 2 * Band; }));
     // No picture starts behind the dialog.
-    EXPECT_FALSE(PollUntil([&] { return x_.WindowName(main_) != caption; }, 2)) << x_.WindowName(main_);
+    EXPECT_FALSE(PollUntil([&] { return x_.WindowName(main_) != behind; }, 2)) << x_.WindowName(main_);
     Press(dialog, Cancel);
     ExpectNewPicture(caption);
 }
