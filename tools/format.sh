@@ -26,7 +26,6 @@ not_yet_formatted=(
     tests/cycle/dialog_test.cpp
     tests/cycle/flow_test.cpp
     tests/cycle/input_test.cpp
-    tests/e2e/XSession.cpp
     tests/e2e/desktop_test.cpp
     tests/e2e/dialog_e2e_test.cpp
     tests/picture/PictureFixture.cpp

@@ -6,7 +6,7 @@
 
 #include "support/Captions.h"
 #include "support/ExpectedPicture.h"
-#include "tests/e2e/XSession.h"
+#include "tests/desktop/XSession.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // The real program under Xvfb, used as a person would: its windows found by
 // their titles, keys and clicks sent with xdotool, the screen read with xwd.
 
+#include "tests/desktop/XSession.h"
 #include "tests/e2e/PictureCheck.h"
-#include "tests/e2e/XSession.h"
 
 #include <QTemporaryDir>
 

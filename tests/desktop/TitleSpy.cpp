@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/TitleSpy.h"
+#include "tests/desktop/TitleSpy.h"
 
 #include "tests/desktop/Process.h"
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/XSession.h"
+#include "tests/desktop/XSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cerrno>
-#include <dirent.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -23,8 +23,7 @@ namespace {
 // A process on the desktop: the test's environment without anything that
 // would pick a display, with `display` (when not empty) and `added`
 // ("NAME=value").
-Launch OnDisplay(std::vector<std::string> argv, const std::string& display,
-                 const std::vector<std::string>& added = {})
+Launch OnDisplay(std::vector<std::string> argv, const std::string& display, const std::vector<std::string>& added = {})
 {
     std::vector<std::string> variables;
     if (!display.empty())
@@ -35,7 +34,7 @@ Launch OnDisplay(std::vector<std::string> argv, const std::string& display,
 }
 
 pid_t StartOnDisplay(std::vector<std::string> argv, const std::string& display, const std::string& folder,
-            const std::vector<std::string>& extra, const std::string& errors)
+                     const std::vector<std::string>& extra, const std::string& errors)
 {
     Launch launch = OnDisplay(std::move(argv), display, extra);
     launch.folder = folder;
@@ -69,6 +68,37 @@ int Field(const std::string& text, const std::string& key)
 {
     const std::size_t at = text.find(key);
     return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size()));
+}
+
+// The X window managers, a row each: the command that starts one on the
+// test's display ("{folder}" standing for the session's runtime folder), a
+// file it needs there first, and whether it must be left to end by itself
+// once its display goes. Each is ready once it announces itself on the root
+// window (_NET_SUPPORTING_WM_CHECK). A window manager added here needs its
+// package in debian/control and debian/tests/control too.
+struct WindowManager {
+    Desktop desktop;
+    std::vector<std::string> command;
+    std::string file, text;
+    bool endsWithItsDisplay = false;
+};
+
+const WindowManager WindowManagers[] = {
+    {Desktop::Openbox, {"openbox", "--sm-disable"}, {}, {}},
+    // On a session bus of its own; dbus-run-session ends the bus once
+    // metacity has ended, which it does when its display goes away, and a
+    // signal would leave the bus behind.
+    {Desktop::Metacity, {"dbus-run-session", "--", "metacity", "--sm-disable"}, {}, {}, true},
+    // Without a configuration it starts its wizard (and no bar).
+    {Desktop::I3, {"i3", "-c", "{folder}/i3.config"}, "i3.config", "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n"},
+};
+
+const WindowManager* WindowManagerOf(Desktop desktop)
+{
+    for (const WindowManager& manager : WindowManagers)
+        if (manager.desktop == desktop)
+            return &manager;
+    return nullptr;
 }
 
 } // namespace
@@ -114,24 +144,22 @@ void XSession::Start()
     server_ = std::make_unique<Xvfb>(screen + "x24");
     display_ = server_->Display();
 
-    if (desktop_ == Desktop::Openbox || desktop_ == Desktop::Metacity || desktop_ == Desktop::I3) {
-        // A window manager announces itself on the root window. Now and then
-        // one cannot open a display that has just come up: it ends, and is
-        // started again. Metacity wants a session bus of its own; i3 a
-        // configuration, without which it starts its wizard (and no bar).
-        std::ofstream(runtimeFolder_ + "/i3.config") << "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n";
-        const std::vector<std::string> argv = desktop_ == Desktop::Openbox
-            ? std::vector<std::string>{"openbox", "--sm-disable"}
-            : desktop_ == Desktop::Metacity
-            ? std::vector<std::string>{"dbus-run-session", "--", "metacity", "--sm-disable"}
-            : std::vector<std::string>{"i3", "-c", runtimeFolder_ + "/i3.config"};
+    if (const WindowManager* manager = WindowManagerOf(desktop_)) {
+        // Now and then a window manager cannot open a display that has just
+        // come up: it ends, and is started again.
+        std::vector<std::string> argv;
+        for (std::string word : manager->command)
+            argv.push_back(word.rfind("{folder}", 0) == 0 ? word.replace(0, 8, runtimeFolder_) : word);
+        if (!manager->file.empty())
+            std::ofstream(runtimeFolder_ + "/" + manager->file) << manager->text;
         bool announced = false;
         for (int attempt = 0; attempt < 3 && !announced; ++attempt) {
             desktopProcess_ = StartOnDisplay(argv, display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
             announced = PollUntil([&] {
-                return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos
-                    || waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_;
-            }) && Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos;
+                            return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos
+                                   || waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_;
+                        })
+                        && Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos;
             if (!announced && waitpid(desktopProcess_, nullptr, WNOHANG) == 0)
                 ::Stop(desktopProcess_, SIGTERM);
             if (!announced)
@@ -144,17 +172,16 @@ void XSession::Start()
         std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
                                                          "[shell]\npanel-position=none\n";
         waylandSocket_ = "quenbarrow-" + std::to_string(server_->Number());
-        desktopProcess_ = StartOnDisplay({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
-                                 "--use-pixman", "--socket=" + waylandSocket_, "--width=1280", "--height=1024",
-                                 "--idle-time=0", "--debug"},
-                                display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+        desktopProcess_ = StartOnDisplay({"weston", "--config=" + runtimeFolder_ + "/weston.ini",
+                                          "--backend=x11-backend.so", "--use-pixman", "--socket=" + waylandSocket_,
+                                          "--width=1280", "--height=1024", "--idle-time=0", "--debug"},
+                                         display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
         struct stat info;
         const std::string socket = runtimeFolder_ + "/" + waylandSocket_;
-        if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; })
-            || !PollUntil([&] {
-                   return RunCommand({"xwininfo", "-root", "-children"}, display_).output.find("Weston Compositor")
+        if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; }) || !PollUntil([&] {
+                return RunCommand({"xwininfo", "-root", "-children"}, display_).output.find("Weston Compositor")
                        != std::string::npos;
-               }))
+            }))
             throw std::runtime_error("weston did not start");
     } else if (desktop_ == Desktop::Sway) {
         StartSway();
@@ -184,9 +211,9 @@ void XSession::StartSway()
         argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     }
     desktopProcess_ = StartOnDisplay(argv, {}, {},
-                            {"XDG_RUNTIME_DIR=" + folder, "HOME=" + folder, "WLR_BACKENDS=headless",
-                             "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"},
-                            "/dev/null");
+                                     {"XDG_RUNTIME_DIR=" + folder, "HOME=" + folder, "WLR_BACKENDS=headless",
+                                      "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"},
+                                     "/dev/null");
     // Its display socket and its IPC socket, whatever numbers it chose.
     const bool started = PollUntil([&] {
         DIR* entries = opendir(folder.c_str());
@@ -201,7 +228,7 @@ void XSession::StartSway()
         }
         closedir(entries);
         return !waylandSocket_.empty() && !swayIpc_.empty()
-            && RunCommand({"swaymsg", "-s", swayIpc_, "-t", "get_outputs"}).exitCode == 0;
+               && RunCommand({"swaymsg", "-s", swayIpc_, "-t", "get_outputs"}).exitCode == 0;
     });
     if (!started)
         throw std::runtime_error("sway did not start");
@@ -220,7 +247,8 @@ std::vector<XSession::SceneWindow> XSession::SwayTree()
             const QJsonObject rect = node.value("rect").toObject(), surface = node.value("window_rect").toObject();
             const WindowGeometry frame{rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
                                        rect.value("height").toInt()};
-            windows.push_back({std::to_string(node.value("id").toInt()), node.value("name").toString().toStdString(),
+            windows.push_back({std::to_string(node.value("id").toInt()),
+                               node.value("name").toString().toStdString(),
                                frame,
                                {frame.x + surface.value("x").toInt(), frame.y + surface.value("y").toInt(),
                                 surface.value("width").toInt(), surface.value("height").toInt()}});
@@ -241,12 +269,12 @@ void XSession::Stop()
 {
     if (program_ > 0)
         ::Stop(program_, SIGKILL);
-    // dbus-run-session ends its bus once metacity has ended, which it does
-    // when its display goes away; a signal would leave the bus behind.
-    if (desktopProcess_ > 0 && desktop_ != Desktop::Metacity)
+    const WindowManager* manager = WindowManagerOf(desktop_);
+    const bool endsWithItsDisplay = manager && manager->endsWithItsDisplay;
+    if (desktopProcess_ > 0 && !endsWithItsDisplay)
         ::Stop(desktopProcess_, SIGTERM);
     server_.reset();
-    if (desktopProcess_ > 0 && desktop_ == Desktop::Metacity) {
+    if (desktopProcess_ > 0 && endsWithItsDisplay) {
         if (!PollUntil([&] { return waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_; }, 10))
             ::Stop(desktopProcess_, SIGKILL);
     }
@@ -440,7 +468,7 @@ bool XSession::MaximizedByFrame(const std::string& window)
         return client.width == 1280 - 6 && client.height == 1024 - 33;
     }
     return RunCommand({"xprop", "-id", window, "_NET_WM_STATE"}, display_).output.find("MAXIMIZED_HORZ")
-        != std::string::npos;
+           != std::string::npos;
 }
 
 void XSession::CloseByFrame(const std::string& window)
@@ -543,9 +571,9 @@ Screenshot SwayScreen(const std::string& ppm)
 Screenshot XSession::Grab()
 {
     if (desktop_ == Desktop::Sway)
-        return SwayScreen(
-            RunWith({"grim", "-t", "ppm", "-"}, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_})
-                .output);
+        return SwayScreen(RunWith({"grim", "-t", "ppm", "-"}, {},
+                                  {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_})
+                              .output);
     // xwd reads a screen with windows of several visuals window by window; a
     // window that goes away meanwhile fails its read (BadMatch). Read again.
     std::string xwd;
@@ -575,9 +603,9 @@ Screenshot XSession::Grab()
                                                                    + x * bytesPerPixel);
             // Red, green and blue, least significant byte first or last.
             const std::uint32_t pixel = byteOrder == 0
-                ? (std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0])
-                : (std::uint32_t(p[bytesPerPixel - 3]) << 16 | std::uint32_t(p[bytesPerPixel - 2]) << 8
-                   | p[bytesPerPixel - 1]);
+                                            ? (std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0])
+                                            : (std::uint32_t(p[bytesPerPixel - 3]) << 16
+                                               | std::uint32_t(p[bytesPerPixel - 2]) << 8 | p[bytesPerPixel - 1]);
             shot.pixels[static_cast<std::size_t>(y) * width + x] = pixel;
         }
     return shot;
