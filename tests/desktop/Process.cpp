@@ -94,6 +94,20 @@ pid_t Spawn(const Launch& launch)
     return pid;
 }
 
+pid_t SpawnWriter(const Launch& launch, const int (&fds)[2])
+{
+    pid_t pid = -1;
+    try {
+        pid = Spawn(launch);
+    } catch (...) {
+        close(fds[0]);
+        close(fds[1]);
+        throw;
+    }
+    close(fds[1]);
+    return pid;
+}
+
 int Wait(pid_t pid)
 {
     int status = -1;

@@ -42,6 +42,11 @@ struct Launch {
 // blocked, whatever the test has set; throws when it cannot start.
 pid_t Spawn(const Launch& launch);
 
+// Starts a process that writes into the test's pipe `fds`. The writing end
+// is closed here once the process has it, and the reading end as well when
+// it cannot start.
+pid_t SpawnWriter(const Launch& launch, const int (&fds)[2]);
+
 // Waits for a process's end; its status as waitpid gives it.
 int Wait(pid_t pid);
 // Stops a process with `signal` and waits for its end.

@@ -16,14 +16,7 @@ TitleSpy::TitleSpy(const std::string& display, const std::string& window)
         throw std::runtime_error("pipe");
     Launch launch({"xprop", "-spy", "-id", window, "WM_NAME"}, Environment({"DISPLAY"}, {"DISPLAY=" + display}));
     launch.output = Stream::Descriptor(fds[1]);
-    try {
-        xprop_ = Spawn(launch);
-    } catch (...) {
-        close(fds[0]);
-        close(fds[1]);
-        throw;
-    }
-    close(fds[1]);
+    xprop_ = SpawnWriter(launch, fds);
     reader_ = std::thread([this, fd = fds[0]] { Read(fd); });
     // xprop shows the title it finds first, and follows it from then on.
     PollUntil([&] { return !Titles().empty(); }, 10);

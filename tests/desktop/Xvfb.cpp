@@ -17,14 +17,7 @@ Xvfb::Xvfb(const std::string& screen)
     // It reports on its error output each display it finds taken.
     Launch launch({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
     launch.errors = Stream::File("/dev/null");
-    try {
-        pid_ = Spawn(launch);
-    } catch (...) {
-        close(fds[0]);
-        close(fds[1]);
-        throw;
-    }
-    close(fds[1]);
+    pid_ = SpawnWriter(launch, fds);
     // The display is ready once its number is written.
     std::string number;
     char c;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -66,24 +67,6 @@ int PictureCheck::StartOf(const std::string& caption)
     return std::regex_search(caption, match, std::regex("#\\s?([0-9]+)")) ? std::stoi(match[1]) : -1;
 }
 
-std::string PictureCheck::WaitForCaption(const std::string& pattern, const std::string& previous, std::string& window)
-{
-    const std::regex wanted(pattern);
-    std::string name;
-    const bool shown = PollUntil(
-        [&] {
-            // A window found may be gone before its name is read: look again.
-            window = x_.FindWindow(pattern);
-            name = window.empty() ? std::string() : x_.WindowName(window);
-            return !name.empty() && name != previous && std::regex_search(name, wanted);
-        },
-        60);
-    EXPECT_TRUE(shown) << "still " << name;
-    if (!shown)
-        window.clear();
-    return name;
-}
-
 namespace {
 
 // The middle of the window, where a double-click reaches the program.
@@ -94,25 +77,55 @@ std::pair<int, int> Middle(const WindowGeometry& geometry)
 
 } // namespace
 
+std::string PictureCheck::WaitForCaption(const std::string& pattern, const std::string& previous, std::string& window)
+{
+    const std::regex wanted(pattern);
+    const std::string paused = TitlePattern(PausedCaption);
+    std::string name;
+    auto pausedSince = std::chrono::steady_clock::now();
+    const bool shown = PollUntil(
+        [&] {
+            // A window found may be gone before its name is read: look again.
+            window = x_.FindWindow(pattern);
+            name = window.empty() ? std::string() : x_.WindowName(window);
+            if (!name.empty() && name != previous && std::regex_search(name, wanted))
+                return true;
+            // A check's double-click the desktop delivered too late to count
+            // pauses the cycle for good: another one resumes it.
+            const std::string late = x_.Points() ? x_.FindWindow(paused) : std::string();
+            if (late.empty()) {
+                pausedSince = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - pausedSince > std::chrono::seconds(5)) {
+                const auto [x, y] = Middle(x_.Geometry(late));
+                x_.DoubleClickAt(x, y);
+                x_.ParkPointer();
+                pausedSince = std::chrono::steady_clock::now();
+            }
+            return false;
+        },
+        60);
+    EXPECT_TRUE(shown) << "still " << name;
+    if (!shown)
+        window.clear();
+    return name;
+}
+
 bool PictureCheck::Pause(const std::string& window, const WindowGeometry& geometry, const std::string& name)
 {
     if (!x_.Points())
         return false;
-    // A double-click the desktop lost leaves the caption as it was.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto [x, y] = Middle(geometry);
-        x_.DoubleClickAt(x, y);
-        std::string caption;
-        PollUntil(
-            [&] {
-                caption = x_.WindowName(window);
-                return !caption.empty() && caption != name;
-            },
-            5);
-        if (caption != name)
-            return caption == PausedCaption;
-    }
-    return false;
+    // A double-click the desktop lost leaves the caption as it was; the
+    // screen is then read while it stays, with no more of the delay spent.
+    const auto [x, y] = Middle(geometry);
+    x_.DoubleClickAt(x, y);
+    std::string caption;
+    PollUntil(
+        [&] {
+            caption = x_.WindowName(window);
+            return !caption.empty() && caption != name;
+        },
+        2);
+    return caption == PausedCaption;
 }
 
 void PictureCheck::Resume(const std::string& window, const WindowGeometry& geometry)

@@ -35,7 +35,9 @@ public:
     // which runs the pending pass 100 ms later, and the check returns once
     // that pass is done: the cycle then waits its whole delay before the
     // pass after it. Where the desktop has no pointer (sway) or loses the
-    // double-click, the screen is read while the caption stays. Returns the
+    // double-click, the screen is read while the caption stays; a
+    // double-click it delivers too late to count, which pauses the cycle
+    // for good, is undone by the next wait for a caption. Returns the
     // caption.
     std::string ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits, bool inverted,
                               const std::string& previous = {});
@@ -53,7 +55,8 @@ private:
     enum class Shown { Exact, Wrong, Replaced };
 
     // Waits for a caption matching `pattern` other than `previous`; sets the
-    // window that shows it, or none when it did not come.
+    // window that shows it, or none when it did not come. A pause that stays
+    // meanwhile is resumed.
     std::string WaitForCaption(const std::string& pattern, const std::string& previous, std::string& window);
     // Whether the picture `name` names shows exactly, reads wrong while it
     // stays (a failure), or was replaced first.
