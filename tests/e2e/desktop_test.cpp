@@ -27,9 +27,9 @@ TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
     const WindowGeometry window = Main();
     EXPECT_EQ(window.width, 908 + 2 * Band);
     EXPECT_EQ(window.height, 606 + 2 * Band);
-    // Where the check paused the cycle it has run the reversal at once: that
-    // is checked too, the next picture follows, and its reversal is pending.
-    const std::string reversed = x_.DoubleClicks() ? check_.ExpectPicture(ReversalDone, digits_, true) : "";
+    // Its reversal, which the check has run at once; the next picture
+    // follows, and its reversal is pending.
+    const std::string reversed = check_.ExpectPicture(ReversalDone, digits_, true);
 
     const WindowGeometry dialog = OpenDialog();
     if (x_.Kind() != Desktop::Weston) {
