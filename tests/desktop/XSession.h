@@ -96,10 +96,8 @@ public:
     void Key(const std::string& keys);
     void ClickAt(int x, int y);
     void MoveTo(int x, int y);
-    // Whether a double-click surely reaches the program: sway has no
-    // pointer, and weston's X11 backend loses pointer moves on a busy
-    // machine, so that its clicks land elsewhere.
-    bool DoubleClicks() const { return !Wayland(); }
+    // Whether the pointer reaches the program (sway has none).
+    bool Points() const { return desktop_ != Desktop::Sway; }
     void DoubleClickAt(int x, int y);
     // Moves the pointer where it covers none of the program's windows.
     void ParkPointer();

@@ -92,7 +92,7 @@ std::string PictureCheck::WaitForCaption(const std::string& pattern, const std::
                 return true;
             // A check's double-click the desktop delivered too late to count
             // pauses the cycle for good: another one resumes it.
-            const std::string late = x_.DoubleClicks() ? x_.FindWindow(paused) : std::string();
+            const std::string late = x_.Points() ? x_.FindWindow(paused) : std::string();
             if (late.empty()) {
                 pausedSince = std::chrono::steady_clock::now();
             } else if (std::chrono::steady_clock::now() - pausedSince > std::chrono::seconds(5)) {
@@ -112,7 +112,7 @@ std::string PictureCheck::WaitForCaption(const std::string& pattern, const std::
 
 bool PictureCheck::Pause(const std::string& window, const WindowGeometry& geometry, const std::string& name)
 {
-    if (!x_.DoubleClicks())
+    if (!x_.Points())
         return false;
     // A double-click the desktop lost leaves the caption as it was; the
     // screen is then read while it stays, with no more of the delay spent.

@@ -34,11 +34,11 @@ public:
     // picture however slow the machine; the second double-click resumes it,
     // which runs the pending pass 100 ms later, and the check returns once
     // that pass is done: the cycle then waits its whole delay before the
-    // pass after it. Where a double-click may not reach the program (under
-    // weston and sway) or is lost, the screen is read while the caption
-    // stays, and the cycle goes on as it would; a double-click delivered too
-    // late to count, which pauses the cycle for good, is undone by the next
-    // wait for a caption. Returns the caption.
+    // pass after it. Where the desktop has no pointer (sway) or loses the
+    // double-click, the screen is read while the caption stays; a
+    // double-click it delivers too late to count, which pauses the cycle
+    // for good, is undone by the next wait for a caption. Returns the
+    // caption.
     std::string ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits, bool inverted,
                               const std::string& previous = {});
 
@@ -63,8 +63,8 @@ private:
     Shown Compare(const std::string& window, const std::string& name, const std::vector<std::uint8_t>& digits,
                   bool inverted);
     // The cycle paused with the caption `name` on, by a double-click; false
-    // when the pause did not take (no sure double-click, the double-click
-    // lost, or the next pass came first).
+    // when the pause did not take (no pointer, the double-click lost, or the
+    // next pass came first).
     bool Pause(const std::string& window, const WindowGeometry& geometry, const std::string& name);
     // The cycle resumed, and the pass that follows done.
     void Resume(const std::string& window, const WindowGeometry& geometry);
