@@ -17,6 +17,7 @@
 #include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
 #include "support/Measures.h"
+#include "tests/desktop/Process.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -252,17 +253,12 @@ double BareWindowStart(Server& server, const std::string& bare, int runs)
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
-        const pid_t child = fork();
-        if (child == 0) {
-            execl(bare.c_str(), bare.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const pid_t child = Spawn(Launch({bare}));
         const auto deadline = t0 + std::chrono::seconds(10);
         while (!server.Find(ready) && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         const auto t1 = Clock::now();
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        Stop(child, SIGKILL);
         if (t1 >= deadline) {
             std::fprintf(stderr, "the bare window never reached its event loop\n");
             return -1;
@@ -289,17 +285,12 @@ int main(int argc, char* argv[])
     std::vector<double> starts, dialogs, maximizes, peaks;
     for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(127);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        Launch launch({program});
+        launch.folder = folder;
+        const pid_t child = Spawn(launch);
         if (!WaitForCompletePicture(server, digits)) {
             std::fprintf(stderr, "run %d: no first picture\n", run + 1);
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            Stop(child, SIGKILL);
             return 1;
         }
         const double start = Milliseconds(t0, Clock::now());
@@ -314,8 +305,7 @@ int main(int argc, char* argv[])
         while (!server.Find(std::regex(DialogTitlePattern))) {
             if (Clock::now() > dialogDeadline) {
                 std::fprintf(stderr, "run %d: no dialog\n", run + 1);
-                kill(child, SIGKILL);
-                waitpid(child, nullptr, 0);
+                Stop(child, SIGKILL);
                 return 1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -328,8 +318,7 @@ int main(int argc, char* argv[])
         const bool maximized = WaitForCompletePicture(server, digits, shown, server.ScreenWidth());
         const double maximize = Milliseconds(t1, Clock::now());
         const double peak = PeakResidentMb(child);
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
+        Stop(child, SIGTERM);
         if (!maximized) {
             std::fprintf(stderr, "run %d: no maximized picture\n", run + 1);
             return 1;

@@ -11,8 +11,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(support_rooms support desktop)
-# Until the desktop session has a support room of its own, the desktop soak
-# uses the end-to-end tests' session.
+# Until the picture check, which reports through googletest, has a support
+# room of its own, the desktop soak uses the end-to-end tests' one.
 set(allowed "soak/desktop_soak_test.cpp -> e2e")
 
 file(GLOB_RECURSE sources RELATIVE ${TESTS} ${TESTS}/*.cpp ${TESTS}/*.h)

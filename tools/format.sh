@@ -15,9 +15,6 @@ cd "$(dirname "$0")/.."
 not_yet_formatted=(
     bench/first_picture.cpp
     bench/quenbarrow_bench.cpp
-    tests/e2e/PictureCheck.cpp
-    tests/e2e/PictureCheck.h
-    tests/e2e/XSession.cpp
     tests/e2e/desktop_test.cpp
     tests/e2e/dialog_e2e_test.cpp
     tests/soak/desktop_soak_test.cpp

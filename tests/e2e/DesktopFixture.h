@@ -5,8 +5,8 @@
 // window, the dialog opened with ESC, its fields and buttons, and the
 // pictures that follow.
 
+#include "tests/desktop/XSession.h"
 #include "tests/e2e/PictureCheck.h"
-#include "tests/e2e/XSession.h"
 
 #include <QTemporaryDir>
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <utility>
 
 namespace {
 
@@ -25,11 +27,12 @@ bool Black(const std::vector<std::uint8_t>& digits, int start, int width, int he
 
 } // namespace
 
-int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::vector<std::uint8_t>& digits,
-               int start, bool inverted)
+int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::vector<std::uint8_t>& digits, int start,
+               bool inverted)
 {
     const int width = window.width - 2 * Band, height = window.height - 2 * Band;
-    if (window.x < 0 || window.y < 0 || window.x + window.width > shot.width
+    // A window gone, or not on the screen, shows no picture.
+    if (width <= 0 || height <= 0 || window.x < 0 || window.y < 0 || window.x + window.width > shot.width
         || window.y + window.height > shot.height)
         return -1;
     int wrong = 0;
@@ -64,33 +67,112 @@ int PictureCheck::StartOf(const std::string& caption)
     return std::regex_search(caption, match, std::regex("#\\s?([0-9]+)")) ? std::stoi(match[1]) : -1;
 }
 
-std::string PictureCheck::WaitForCaption(const std::string& pattern, const std::string& previous,
-                                         std::string& window)
+namespace {
+
+// The middle of the window, where a double-click reaches the program.
+std::pair<int, int> Middle(const WindowGeometry& geometry)
+{
+    return {geometry.x + geometry.width / 2, geometry.y + geometry.height / 2};
+}
+
+} // namespace
+
+std::string PictureCheck::WaitForCaption(const std::string& pattern, const std::string& previous, std::string& window)
 {
     const std::regex wanted(pattern);
+    const std::string paused = TitlePattern(PausedCaption);
     std::string name;
-    const bool shown = PollUntil([&] {
-        window = x_.WaitForWindow(pattern);
-        name = x_.WindowName(window);
-        return name != previous && std::regex_search(name, wanted);
-    }, 60);
+    auto pausedSince = std::chrono::steady_clock::now();
+    const bool shown = PollUntil(
+        [&] {
+            // A window found may be gone before its name is read: look again.
+            window = x_.FindWindow(pattern);
+            name = window.empty() ? std::string() : x_.WindowName(window);
+            if (!name.empty() && name != previous && std::regex_search(name, wanted))
+                return true;
+            // A check's double-click the desktop delivered too late to count
+            // pauses the cycle for good: another one resumes it.
+            const std::string late = x_.Points() ? x_.FindWindow(paused) : std::string();
+            if (late.empty()) {
+                pausedSince = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - pausedSince > std::chrono::seconds(5)) {
+                const auto [x, y] = Middle(x_.Geometry(late));
+                x_.DoubleClickAt(x, y);
+                x_.ParkPointer();
+                pausedSince = std::chrono::steady_clock::now();
+            }
+            return false;
+        },
+        60);
     EXPECT_TRUE(shown) << "still " << name;
+    if (!shown)
+        window.clear();
     return name;
 }
 
-int PictureCheck::MismatchesShown(const std::string& window, const std::string& name,
-                                  const std::vector<std::uint8_t>& digits, bool inverted)
+bool PictureCheck::Pause(const std::string& window, const WindowGeometry& geometry, const std::string& name)
+{
+    if (!x_.Points())
+        return false;
+    // A double-click the desktop lost leaves the caption as it was; the
+    // screen is then read while it stays, with no more of the delay spent.
+    const auto [x, y] = Middle(geometry);
+    x_.DoubleClickAt(x, y);
+    std::string caption;
+    PollUntil(
+        [&] {
+            caption = x_.WindowName(window);
+            return !caption.empty() && caption != name;
+        },
+        2);
+    return caption == PausedCaption;
+}
+
+void PictureCheck::Resume(const std::string& window, const WindowGeometry& geometry)
+{
+    // The pause's caption stays until the pass the resume arms begins, 100
+    // ms later; a double-click lost leaves it for good.
+    std::string caption = PausedCaption;
+    for (int attempt = 0; attempt < 3 && caption == PausedCaption; ++attempt) {
+        const auto [x, y] = Middle(geometry);
+        x_.DoubleClickAt(x, y);
+        PollUntil(
+            [&] {
+                caption = x_.WindowName(window);
+                return !caption.empty() && caption != PausedCaption;
+            },
+            5);
+    }
+    x_.ParkPointer();
+    // Then the pass itself: once it is done the cycle waits its whole delay.
+    const std::regex done(PictureDone + "|" + ReversalDone);
+    EXPECT_TRUE(PollUntil([&] { return std::regex_search(x_.WindowName(window), done); }, 60))
+        << "no pass followed the resume: " << x_.WindowName(window);
+}
+
+PictureCheck::Shown PictureCheck::Compare(const std::string& window, const std::string& name,
+                                          const std::vector<std::uint8_t>& digits, bool inverted)
 {
     const WindowGeometry geometry = x_.Geometry(window);
     const int start = StartOf(name);
+    const bool paused = Pause(window, geometry, name);
     x_.ParkPointer();
+    // Paused, the picture stays until a new size replaces it; running, until
+    // the next pass does.
+    const auto stays = [&] {
+        const std::string caption = x_.WindowName(window);
+        return caption == name || (paused && caption == PausedCaption);
+    };
     int wrong = -1;
-    for (int attempt = 0; attempt < 50 && wrong != 0 && x_.WindowName(window) == name; ++attempt)
+    for (int attempt = 0; attempt < 50 && wrong != 0 && stays(); ++attempt)
         wrong = Mismatches(x_.Grab(), geometry, digits, start, inverted);
-    if (wrong != 0 && x_.WindowName(window) == name)
+    const Shown shown = wrong == 0 ? Shown::Exact : stays() ? Shown::Wrong : Shown::Replaced;
+    if (paused)
+        Resume(window, geometry);
+    if (shown == Shown::Wrong)
         ADD_FAILURE() << wrong << " pixels wrong: " << name << " at " << geometry.x << "," << geometry.y << " "
                       << geometry.width << "x" << geometry.height;
-    return wrong;
+    return shown;
 }
 
 std::string PictureCheck::ExpectPicture(const std::string& pattern, const std::vector<std::uint8_t>& digits,
@@ -98,7 +180,9 @@ std::string PictureCheck::ExpectPicture(const std::string& pattern, const std::v
 {
     std::string window;
     const std::string name = WaitForCaption(pattern, previous, window);
-    EXPECT_EQ(MismatchesShown(window, name, digits, inverted), 0) << name << " was replaced before it showed";
+    if (!window.empty()) {
+        EXPECT_EQ(Compare(window, name, digits, inverted), Shown::Exact) << name << " was replaced before it showed";
+    }
     return name;
 }
 
@@ -108,7 +192,7 @@ std::string PictureCheck::ExpectSettledPicture(const std::string& pattern, const
     std::string name = previous, window;
     for (int picture = 0; picture < 5; ++picture) {
         name = WaitForCaption(pattern, name, window);
-        if (MismatchesShown(window, name, digits, inverted) == 0 || x_.WindowName(window) == name)
+        if (window.empty() || Compare(window, name, digits, inverted) != Shown::Replaced)
             return name;
     }
     ADD_FAILURE() << "five pictures in a row were replaced before they showed; the last: " << name;

@@ -22,16 +22,17 @@ class DesktopTest : public DesktopFixture, public testing::WithParamInterface<De
 protected:
     DesktopTest() : DesktopFixture(GetParam()) {}
 
-    // Closing the dialog by its frame is "Cancel": the pending reversal
-    // comes. The bare server draws no frame; there Cancel is pressed.
-    void CloseTheDialogByItsFrame(const WindowGeometry& dialog)
+    // Closing the dialog by its frame is "Cancel": the cycle goes on, and a
+    // reversal after `reversed` comes. The bare server draws no frame; there
+    // Cancel is pressed.
+    void CloseTheDialogByItsFrame(const WindowGeometry& dialog, const std::string& reversed)
     {
         if (x_.Kind() == Desktop::BareX)
             Press(dialog, Cancel);
         else
             x_.CloseByFrame(dialog_);
         EXPECT_TRUE(PollUntil([&] { return !DialogShows(); }));
-        check_.ExpectPicture(ReversalDone, digits_, true);
+        check_.ExpectPicture(ReversalDone, digits_, true, reversed);
     }
 };
 
@@ -42,6 +43,9 @@ TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
     const WindowGeometry window = Main();
     EXPECT_EQ(window.width, 908 + 2 * Band);
     EXPECT_EQ(window.height, 606 + 2 * Band);
+    // Its reversal, which the check has run at once; the next picture
+    // follows, and its reversal is pending.
+    const std::string reversed = check_.ExpectPicture(ReversalDone, digits_, true);
 
     const WindowGeometry dialog = OpenDialog();
     if (x_.Kind() != Desktop::Weston) {
@@ -66,7 +70,7 @@ TEST_P(DesktopTest, FirstPictureIsExactAndTheDialogStaysAboveTheMainWindow)
         EXPECT_FALSE(PollUntil(dialogBelowMain, 2)) << "the main window came over the dialog";
     }
 
-    CloseTheDialogByItsFrame(dialog);
+    CloseTheDialogByItsFrame(dialog, reversed);
     EXPECT_TRUE(x_.ProgramRunning());
 
     // "Exit" ends the program with code 0, and it wrote no warning.
@@ -84,6 +88,7 @@ TEST_P(DesktopTest, TheDialogAnswersAfterClicksAndKeysOnItAndOnTheBlockedMainWin
 {
     Start();
     check_.ExpectPicture(PictureDone, digits_, false);
+    const std::string reversed = check_.ExpectPicture(ReversalDone, digits_, true);
     const WindowGeometry dialog = OpenDialog();
     x_.Key("Tab");
     x_.Key("shift+Tab");
@@ -93,7 +98,7 @@ TEST_P(DesktopTest, TheDialogAnswersAfterClicksAndKeysOnItAndOnTheBlockedMainWin
     x_.Key("Escape");
     constexpr Spot BareSpot{250, 12}; // right of the dialog's heading
     Press(dialog, BareSpot);
-    CloseTheDialogByItsFrame(dialog);
+    CloseTheDialogByItsFrame(dialog, reversed);
 
     Press(OpenDialog(), Exit);
     const int status = x_.WaitForProgram();
@@ -158,13 +163,15 @@ TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
     Start();
     const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
     const WindowGeometry dialog = OpenDialog();
+    // The check has run the pass after the picture, its reversal.
+    const std::string behind = x_.WindowName(main_);
     if (x_.Kind() == Desktop::Openbox || x_.Kind() == Desktop::Metacity)
         x_.SetMaximizedByFrame(main_, true);
     else
         RunCommand({"xdotool", "windowsize", main_, "500", "400"}, x_.Display());
     EXPECT_TRUE(PollUntil([&] { return Main().width != 908 + 2 * Band; }));
     // No picture starts behind the dialog.
-    EXPECT_FALSE(PollUntil([&] { return x_.WindowName(main_) != caption; }, 2)) << x_.WindowName(main_);
+    EXPECT_FALSE(PollUntil([&] { return x_.WindowName(main_) != behind; }, 2)) << x_.WindowName(main_);
     Press(dialog, Cancel);
     ExpectNewPicture(caption);
 }

@@ -3,7 +3,7 @@
 // server's auto-repeat, and a paste into a size field with Shift+Insert.
 
 #include "support/Captions.h"
-#include "tests/e2e/XSession.h"
+#include "tests/desktop/XSession.h"
 
 #include <QTemporaryDir>
 

@@ -2,8 +2,8 @@
 // The real program under Xvfb, used as a person would: its windows found by
 // their titles, keys and clicks sent with xdotool, the screen read with xwd.
 
+#include "tests/desktop/XSession.h"
 #include "tests/e2e/PictureCheck.h"
-#include "tests/e2e/XSession.h"
 
 #include <QTemporaryDir>
 
@@ -89,11 +89,15 @@ TEST_F(EndToEndTest, ConfigurationStartsFromATypedDigitResumesAndExits)
     x_.Type("12345");
     x_.ClickAt(dialog.x + 48, dialog.y + 340); // "Okay"
     EXPECT_EQ(ExpectPicture(TitlePattern(PaintedCaption(12345)), digits, false), 12345);
+    // Its reversal, which the check has run at once; the next picture, from
+    // the digits after it, follows.
+    const std::string reversed = check_.ExpectPicture(ReversalDone, digits, true);
+    EXPECT_EQ(PictureCheck::StartOf(reversed), 12345);
 
     // "Cancel": the pending reversal comes, after a full new wait.
     dialog = openDialog();
     x_.ClickAt(dialog.x + 156, dialog.y + 340);
-    EXPECT_EQ(ExpectPicture(ReversalDone, digits, true), 12345);
+    EXPECT_GT(PictureCheck::StartOf(check_.ExpectPicture(ReversalDone, digits, true, reversed)), 12345);
 
     // "Exit" ends the program.
     dialog = openDialog();

@@ -9,8 +9,8 @@
 // shows it, and the caption counts its lines. After every size the dialog
 // opens whole and on the screen, at its own client size.
 
+#include "tests/desktop/TitleSpy.h"
 #include "tests/e2e/DesktopFixture.h"
-#include "tests/e2e/TitleSpy.h"
 
 #include <gtest/gtest.h>
 

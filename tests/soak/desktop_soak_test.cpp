@@ -14,7 +14,7 @@
 
 #include "support/Measures.h"
 #include "tests/e2e/PictureCheck.h"
-#include "tests/e2e/XSession.h"
+#include "tests/desktop/XSession.h"
 
 #include <QTemporaryDir>
 

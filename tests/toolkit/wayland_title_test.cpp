@@ -4,6 +4,7 @@
 // must never find the program's socket filled, however many captions a pass
 // sets meanwhile, and it gets the pass's last caption at the pump.
 
+#include "tests/desktop/Process.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
 
@@ -14,20 +15,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -42,30 +36,6 @@ std::string RuntimeFolder()
     return folder;
 }
 
-pid_t Spawn(const std::vector<std::string>& arguments, const std::string& output)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw std::runtime_error("cannot start " + arguments[0]);
-    return pid;
-}
-
-std::string Contents(const std::string& file)
-{
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Headless weston on a socket of its own, with its debug interface, which
 // tells the windows it has and their titles.
 class Weston {
@@ -76,33 +46,25 @@ public:
     {
         const std::string config = RuntimeFolder() + "/weston.ini";
         std::ofstream(config) << "[core]\nidle-time=0\n[input-method]\npath=\n[shell]\npanel-position=none\n";
-        pid_ = Spawn({"weston", "--config=" + config, "--backend=headless-backend.so", "--use-pixman",
-                      std::string("--socket=") + Socket, "--width=1280", "--height=1024", "--idle-time=0", "--debug"},
-                     "/dev/null");
+        Launch launch({"weston", "--config=" + config, "--backend=headless-backend.so", "--use-pixman",
+                       std::string("--socket=") + Socket, "--width=1280", "--height=1024", "--idle-time=0", "--debug"});
+        launch.output = launch.errors = Stream::File("/dev/null");
+        pid_ = Spawn(launch);
         const std::string socket = RuntimeFolder() + "/" + Socket;
         struct stat info;
-        for (int wait = 0; wait < 500 && stat(socket.c_str(), &info) != 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PollUntil([&] { return stat(socket.c_str(), &info) == 0; }, 10);
     }
     ~Weston()
     {
         kill(pid_, SIGCONT);
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        ::Stop(pid_, SIGTERM);
     }
 
     void Stop() { kill(pid_, SIGSTOP); }
     void Continue() { kill(pid_, SIGCONT); }
 
     // The titles of the top-level windows, as the compositor has them now.
-    std::string SceneGraph() const
-    {
-        const std::string output = RuntimeFolder() + "/scene-graph";
-        const pid_t debug = Spawn({"weston-debug", "scene-graph"}, output);
-        int status = 0;
-        waitpid(debug, &status, 0);
-        return Contents(output);
-    }
+    std::string SceneGraph() const { return Run(Launch({"weston-debug", "scene-graph"})).output; }
 
 private:
     pid_t pid_ = -1;

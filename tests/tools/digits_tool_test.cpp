@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs quenbarrow-digits as a child process and checks the files it leaves.
 
+#include "tests/desktop/Process.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,12 +118,9 @@ struct Result {
 // pipe, or on a terminal (a pseudo-terminal) when `terminal` is set.
 Child SpawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(Tool));
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const std::string dir = cwd.string();
+    Launch launch({Tool});
+    launch.argv.insert(launch.argv.end(), args.begin(), args.end());
+    launch.folder = cwd.string();
 
     int fds[2];
     std::string terminalName;
@@ -136,22 +135,9 @@ Child SpawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool 
     } else if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe2 failed");
     }
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        for (int sig : {SIGINT, SIGTERM, SIGHUP})
-            signal(sig, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (chdir(dir.c_str()) != 0 || devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0
-            || dup2(fds[1], STDERR_FILENO) < 0)
-            _exit(127);
-        execv(Tool, argv.data());
-        _exit(127);
-    }
+    launch.output = Stream::File("/dev/null");
+    launch.errors = Stream::Descriptor(fds[1]);
+    const pid_t pid = Spawn(launch);
     close(fds[1]);
     return {pid, fds[0]};
 }
@@ -159,17 +145,9 @@ Child SpawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool 
 Result Finish(Child child)
 {
     Result result;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(child.stderrFd, buf, sizeof buf)) != 0) {
-        if (n > 0)
-            result.stderrText.append(buf, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            break;
-    }
+    result.stderrText = ReadAll(child.stderrFd);
     close(child.stderrFd);
-    while (waitpid(child.pid, &result.status, 0) < 0 && errno == EINTR) {
-    }
+    result.status = Wait(child.pid);
     return result;
 }
 

@@ -14,6 +14,7 @@
 // tells its windows, their titles, places and stacking, sway's IPC its tree
 // of windows; sway takes keys from wtype and gives its screen to grim.
 
+#include "tests/desktop/Process.h"
 #include "tests/desktop/Xvfb.h"
 
 #include <sys/types.h>
@@ -23,11 +24,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct CommandResult {
-    int exitCode = -1;
-    std::string output;
-};
 
 // Runs a command to its end with DISPLAY set to `display` (when not empty).
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display = {},
@@ -47,9 +43,6 @@ struct WindowGeometry {
 
 enum class Desktop { BareX, Openbox, Metacity, I3, Weston, Sway };
 std::string DesktopName(Desktop desktop);
-
-// Polls `condition` until it holds or `seconds` have passed; true if it held.
-bool PollUntil(const std::function<bool()>& condition, int seconds = 20);
 
 class XSession {
 public:
@@ -79,7 +72,10 @@ public:
     // The window-system errors and warnings the program wrote.
     std::string ProgramErrors() const;
 
-    // Waits until a window whose name matches the regular expression shows.
+    // A window whose name matches the regular expression, showing now; empty
+    // when none does.
+    std::string FindWindow(const std::string& namePattern);
+    // Waits, bounded, until a window whose name matches shows.
     std::string WaitForWindow(const std::string& namePattern);
     // Whether a window whose name matches shows now.
     bool WindowShows(const std::string& namePattern);
@@ -100,6 +96,9 @@ public:
     void Key(const std::string& keys);
     void ClickAt(int x, int y);
     void MoveTo(int x, int y);
+    // Whether the pointer reaches the program (sway has none).
+    bool Points() const { return desktop_ != Desktop::Sway; }
+    void DoubleClickAt(int x, int y);
     // Moves the pointer where it covers none of the program's windows.
     void ParkPointer();
     void Type(const std::string& text);
@@ -119,6 +118,8 @@ private:
     void SwayCommand(const std::string& command);
     SceneWindow SceneEntry(const std::string& window);
     std::string Root();
+    // An X client's query, asked again when a window went away under it.
+    CommandResult XQuery(const std::vector<std::string>& argv);
 
     Desktop desktop_;
     int screenWidth_, screenHeight_;

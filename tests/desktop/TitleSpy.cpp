@@ -1,34 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/TitleSpy.h"
+#include "tests/desktop/TitleSpy.h"
 
-#include "tests/e2e/XSession.h"
+#include "tests/desktop/Process.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 TitleSpy::TitleSpy(const std::string& display, const std::string& window)
 {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    const std::string displayVariable = "DISPLAY=" + display;
-    xprop_ = fork();
-    if (xprop_ == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execlp("env", "env", displayVariable.c_str(), "xprop", "-spy", "-id", window.c_str(), "WM_NAME",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    if (xprop_ < 0) {
-        close(fds[0]);
-        throw std::runtime_error("fork");
-    }
+    Launch launch({"xprop", "-spy", "-id", window, "WM_NAME"}, Environment({"DISPLAY"}, {"DISPLAY=" + display}));
+    launch.output = Stream::Descriptor(fds[1]);
+    xprop_ = SpawnWriter(launch, fds);
     reader_ = std::thread([this, fd = fds[0]] { Read(fd); });
     // xprop shows the title it finds first, and follows it from then on.
     PollUntil([&] { return !Titles().empty(); }, 10);
@@ -36,8 +24,7 @@ TitleSpy::TitleSpy(const std::string& display, const std::string& window)
 
 TitleSpy::~TitleSpy()
 {
-    kill(xprop_, SIGTERM);
-    waitpid(xprop_, nullptr, 0);
+    Stop(xprop_, SIGTERM);
     reader_.join();
 }
 

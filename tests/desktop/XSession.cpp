@@ -1,98 +1,53 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/XSession.h"
+#include "tests/desktop/XSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
-#include <dirent.h>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <dirent.h>
 #include <fstream>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-// The test's environment without anything that would pick a display, with
-// `display` and `extra` ("NAME=value") added.
-std::vector<std::string> EnvironmentWith(const std::string& display, const std::vector<std::string>& extra)
+// A process on the desktop: the test's environment without anything that
+// would pick a display, with `display` (when not empty) and `added`
+// ("NAME=value").
+Launch OnDisplay(std::vector<std::string> argv, const std::string& display, const std::vector<std::string>& added = {})
 {
-    const char* const dropped[] = {"DISPLAY=", "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        bool keep = true;
-        for (const char* name : dropped)
-            keep = keep && std::strncmp(*entry, name, std::strlen(name)) != 0;
-        if (keep)
-            environment.emplace_back(*entry);
-    }
+    std::vector<std::string> variables;
     if (!display.empty())
-        environment.push_back("DISPLAY=" + display);
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    return environment;
+        variables.push_back("DISPLAY=" + display);
+    variables.insert(variables.end(), added.begin(), added.end());
+    return Launch(std::move(argv),
+                  Environment({"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, variables));
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings)
+pid_t StartOnDisplay(std::vector<std::string> argv, const std::string& display, const std::string& folder,
+                     const std::vector<std::string>& extra, const std::string& errors)
 {
-    std::vector<char*> pointers;
-    for (std::string& s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
+    Launch launch = OnDisplay(std::move(argv), display, extra);
+    launch.folder = folder;
+    launch.errors = Stream::File(errors);
+    return Spawn(launch);
 }
 
-// Starts a process; its standard output goes to `outputFd` when given, its
-// standard error to the file `errors` when given.
-pid_t Spawn(std::vector<std::string> argv, const std::string& display, const std::string& folder, int outputFd,
-            const std::vector<std::string>& extra = {}, const std::string& errors = {})
+CommandResult RunWith(const std::vector<std::string>& argv, const std::string& display,
+                      const std::vector<std::string>& extra, const std::string& folder = {})
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    if (!errors.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> environment = EnvironmentWith(display, extra);
-    std::vector<char*> args = Pointers(argv);
-    std::vector<char*> env = Pointers(environment);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
-    return pid;
-}
-
-std::string ReadAll(int fd)
-{
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            break;
-    }
-    return text;
+    Launch launch = OnDisplay(argv, display, extra);
+    launch.folder = folder;
+    return Run(launch);
 }
 
 std::uint32_t BigEndian(const std::string& data, std::size_t offset)
@@ -108,28 +63,42 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-CommandResult RunWith(const std::vector<std::string>& argv, const std::string& display,
-                      const std::vector<std::string>& extra, const std::string& folder = {})
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe");
-    const pid_t pid = Spawn(argv, display, folder, fds[1], extra);
-    close(fds[1]);
-    CommandResult result;
-    result.output = ReadAll(fds[0]);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-// The number after `key` in xwininfo's report, -1 when missing.
+// The number after `key` in an X tool's report, -1 when missing.
 int Field(const std::string& text, const std::string& key)
 {
     const std::size_t at = text.find(key);
     return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size()));
+}
+
+// The X window managers, a row each: the command that starts one on the
+// test's display ("{folder}" standing for the session's runtime folder), a
+// file it needs there first, and whether it must be left to end by itself
+// once its display goes. Each is ready once it announces itself on the root
+// window (_NET_SUPPORTING_WM_CHECK). A window manager added here needs its
+// package in debian/control and debian/tests/control too.
+struct WindowManager {
+    Desktop desktop;
+    std::vector<std::string> command;
+    std::string file, text;
+    bool endsWithItsDisplay = false;
+};
+
+const WindowManager WindowManagers[] = {
+    {Desktop::Openbox, {"openbox", "--sm-disable"}, {}, {}},
+    // On a session bus of its own; dbus-run-session ends the bus once
+    // metacity has ended, which it does when its display goes away, and a
+    // signal would leave the bus behind.
+    {Desktop::Metacity, {"dbus-run-session", "--", "metacity", "--sm-disable"}, {}, {}, true},
+    // Without a configuration it starts its wizard (and no bar).
+    {Desktop::I3, {"i3", "-c", "{folder}/i3.config"}, "i3.config", "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n"},
+};
+
+const WindowManager* WindowManagerOf(Desktop desktop)
+{
+    for (const WindowManager& manager : WindowManagers)
+        if (manager.desktop == desktop)
+            return &manager;
+    return nullptr;
 }
 
 } // namespace
@@ -145,17 +114,6 @@ std::string DesktopName(Desktop desktop)
     case Desktop::Sway: return "Sway";
     }
     return "?";
-}
-
-bool PollUntil(const std::function<bool()>& condition, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& display, const std::string& folder)
@@ -191,28 +149,24 @@ void XSession::Start()
     server_ = std::make_unique<Xvfb>(std::to_string(serverWidth) + "x" + std::to_string(screenHeight_) + "x24");
     display_ = server_->Display();
 
-    if (desktop_ == Desktop::Openbox || desktop_ == Desktop::Metacity || desktop_ == Desktop::I3) {
-        // A window manager announces itself on the root window. Now and then
-        // one cannot open a display that has just come up: it ends, and is
-        // started again. Metacity wants a session bus of its own; i3 a
-        // configuration, without which it starts its wizard (and no bar).
-        std::ofstream(runtimeFolder_ + "/i3.config") << "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n";
-        const std::vector<std::string> argv = desktop_ == Desktop::Openbox
-            ? std::vector<std::string>{"openbox", "--sm-disable"}
-            : desktop_ == Desktop::Metacity
-            ? std::vector<std::string>{"dbus-run-session", "--", "metacity", "--sm-disable"}
-            : std::vector<std::string>{"i3", "-c", runtimeFolder_ + "/i3.config"};
+    if (const WindowManager* manager = WindowManagerOf(desktop_)) {
+        // Now and then a window manager cannot open a display that has just
+        // come up: it ends, and is started again.
+        std::vector<std::string> argv;
+        for (std::string word : manager->command)
+            argv.push_back(word.rfind("{folder}", 0) == 0 ? word.replace(0, 8, runtimeFolder_) : word);
+        if (!manager->file.empty())
+            std::ofstream(runtimeFolder_ + "/" + manager->file) << manager->text;
         bool announced = false;
         for (int attempt = 0; attempt < 3 && !announced; ++attempt) {
-            desktopProcess_ = Spawn(argv, display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+            desktopProcess_ = StartOnDisplay(argv, display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
             announced = PollUntil([&] {
-                return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos
-                    || waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_;
-            }) && Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos;
-            if (!announced && waitpid(desktopProcess_, nullptr, WNOHANG) == 0) {
-                kill(desktopProcess_, SIGTERM);
-                waitpid(desktopProcess_, nullptr, 0);
-            }
+                            return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos
+                                   || waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_;
+                        })
+                        && Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos;
+            if (!announced && waitpid(desktopProcess_, nullptr, WNOHANG) == 0)
+                ::Stop(desktopProcess_, SIGTERM);
             if (!announced)
                 desktopProcess_ = -1;
         }
@@ -223,18 +177,17 @@ void XSession::Start()
         std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
                                                          "[shell]\npanel-position=none\n";
         waylandSocket_ = "quenbarrow-" + std::to_string(server_->Number());
-        desktopProcess_ = Spawn({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
-                                 "--use-pixman", "--socket=" + waylandSocket_, "--width=" + std::to_string(screenWidth_),
-                                 "--height=" + std::to_string(screenHeight_),
-                                 "--idle-time=0", "--debug"},
-                                display_, {}, -1, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
+        desktopProcess_ = StartOnDisplay({"weston", "--config=" + runtimeFolder_ + "/weston.ini",
+                                          "--backend=x11-backend.so", "--use-pixman", "--socket=" + waylandSocket_,
+                                          "--width=" + std::to_string(screenWidth_),
+                                          "--height=" + std::to_string(screenHeight_), "--idle-time=0", "--debug"},
+                                         display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
         struct stat info;
         const std::string socket = runtimeFolder_ + "/" + waylandSocket_;
-        if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; })
-            || !PollUntil([&] {
-                   return RunCommand({"xwininfo", "-root", "-children"}, display_).output.find("Weston Compositor")
+        if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; }) || !PollUntil([&] {
+                return RunCommand({"xwininfo", "-root", "-children"}, display_).output.find("Weston Compositor")
                        != std::string::npos;
-               }))
+            }))
             throw std::runtime_error("weston did not start");
     } else if (desktop_ == Desktop::Sway) {
         StartSway();
@@ -266,10 +219,10 @@ void XSession::StartSway()
             throw std::runtime_error("chown " + folder);
         argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     }
-    desktopProcess_ = Spawn(argv, {}, {}, -1,
-                            {"XDG_RUNTIME_DIR=" + folder, "HOME=" + folder, "WLR_BACKENDS=headless",
-                             "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"},
-                            "/dev/null");
+    desktopProcess_ = StartOnDisplay(argv, {}, {},
+                                     {"XDG_RUNTIME_DIR=" + folder, "HOME=" + folder, "WLR_BACKENDS=headless",
+                                      "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"},
+                                     "/dev/null");
     // Its display socket and its IPC socket, whatever numbers it chose.
     const bool started = PollUntil([&] {
         DIR* entries = opendir(folder.c_str());
@@ -284,7 +237,7 @@ void XSession::StartSway()
         }
         closedir(entries);
         return !waylandSocket_.empty() && !swayIpc_.empty()
-            && RunCommand({"swaymsg", "-s", swayIpc_, "-t", "get_outputs"}).exitCode == 0;
+               && RunCommand({"swaymsg", "-s", swayIpc_, "-t", "get_outputs"}).exitCode == 0;
     });
     if (!started)
         throw std::runtime_error("sway did not start");
@@ -303,7 +256,8 @@ std::vector<XSession::SceneWindow> XSession::SwayTree()
             const QJsonObject rect = node.value("rect").toObject(), surface = node.value("window_rect").toObject();
             const WindowGeometry frame{rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
                                        rect.value("height").toInt()};
-            windows.push_back({std::to_string(node.value("id").toInt()), node.value("name").toString().toStdString(),
+            windows.push_back({std::to_string(node.value("id").toInt()),
+                               node.value("name").toString().toStdString(),
                                frame,
                                {frame.x + surface.value("x").toInt(), frame.y + surface.value("y").toInt(),
                                 surface.value("width").toInt(), surface.value("height").toInt()}});
@@ -322,22 +276,16 @@ XSession::~XSession() { Stop(); }
 
 void XSession::Stop()
 {
-    if (program_ > 0) {
-        kill(program_, SIGKILL);
-        waitpid(program_, nullptr, 0);
-    }
-    // dbus-run-session ends its bus once metacity has ended, which it does
-    // when its display goes away; a signal would leave the bus behind.
-    if (desktopProcess_ > 0 && desktop_ != Desktop::Metacity) {
-        kill(desktopProcess_, SIGTERM);
-        waitpid(desktopProcess_, nullptr, 0);
-    }
+    if (program_ > 0)
+        ::Stop(program_, SIGKILL);
+    const WindowManager* manager = WindowManagerOf(desktop_);
+    const bool endsWithItsDisplay = manager && manager->endsWithItsDisplay;
+    if (desktopProcess_ > 0 && !endsWithItsDisplay)
+        ::Stop(desktopProcess_, SIGTERM);
     server_.reset();
-    if (desktopProcess_ > 0 && desktop_ == Desktop::Metacity) {
-        if (!PollUntil([&] { return waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_; }, 10)) {
-            kill(desktopProcess_, SIGKILL);
-            waitpid(desktopProcess_, nullptr, 0);
-        }
+    if (desktopProcess_ > 0 && endsWithItsDisplay) {
+        if (!PollUntil([&] { return waitpid(desktopProcess_, nullptr, WNOHANG) == desktopProcess_; }, 10))
+            ::Stop(desktopProcess_, SIGKILL);
     }
     RunCommand({"rm", "-rf", runtimeFolder_});
     if (!swayFolder_.empty())
@@ -355,7 +303,7 @@ void XSession::StartProgram(const std::string& folder, const std::vector<std::st
     if (Wayland())
         variables.push_back("WAYLAND_DISPLAY=" + waylandSocket_);
     variables.insert(variables.end(), environment.begin(), environment.end());
-    program_ = Spawn(argv, Wayland() ? std::string() : display_, folder, -1, variables, errorsFile_);
+    program_ = StartOnDisplay(argv, Wayland() ? std::string() : display_, folder, variables, errorsFile_);
 }
 
 bool XSession::ProgramAlive()
@@ -364,18 +312,13 @@ bool XSession::ProgramAlive()
     return program_ > 0 && waitpid(program_, &status, WNOHANG) == 0;
 }
 
-std::string XSession::ProgramErrors() const
-{
-    std::ifstream in(errorsFile_);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string XSession::ProgramErrors() const { return FileText(errorsFile_); }
 
 int XSession::WaitForProgram()
 {
     int status = -1;
     if (!PollUntil([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 60)) {
-        kill(program_, SIGKILL);
-        waitpid(program_, nullptr, 0);
+        ::Stop(program_, SIGKILL);
         status = -1;
     }
     program_ = -1;
@@ -438,55 +381,57 @@ XSession::SceneWindow XSession::SceneEntry(const std::string& window)
     return {};
 }
 
-bool XSession::WindowShows(const std::string& namePattern)
+std::string XSession::FindWindow(const std::string& namePattern)
 {
     if (Wayland()) {
         const std::regex pattern(namePattern);
         for (const SceneWindow& entry : Scene())
             if (std::regex_search(entry.title, pattern))
-                return true;
-        return false;
+                return entry.id;
+        return {};
     }
-    return RunCommand({"xdotool", "search", "--onlyvisible", "--name", namePattern}, display_).exitCode == 0;
+    const std::string found = XQuery({"xdotool", "search", "--onlyvisible", "--name", namePattern}).output;
+    return found.substr(0, found.find('\n'));
 }
+
+bool XSession::WindowShows(const std::string& namePattern) { return !FindWindow(namePattern).empty(); }
 
 std::string XSession::WaitForWindow(const std::string& namePattern)
 {
-    if (Wayland()) {
-        const std::regex pattern(namePattern);
-        std::string found;
-        PollUntil([&] {
-            for (const SceneWindow& entry : Scene())
-                if (std::regex_search(entry.title, pattern)) {
-                    found = entry.id;
-                    return true;
-                }
-            return false;
-        }, 60);
-        if (found.empty())
-            throw std::runtime_error("no window named " + namePattern);
-        return found;
-    }
-    const CommandResult found = RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern},
-                                           display_);
-    const std::string first = found.output.substr(0, found.output.find('\n'));
-    if (first.empty())
+    std::string found;
+    PollUntil([&] { return !(found = FindWindow(namePattern)).empty(); }, 120);
+    if (found.empty())
         throw std::runtime_error("no window named " + namePattern);
-    return first;
+    return found;
+}
+
+// A window that goes away while an X client walks the tree or reads it
+// fails the client's request (BadWindow, BadMatch), and the client ends
+// with the error: it is asked again. A window that stays gone gives the
+// empty answer.
+CommandResult XSession::XQuery(const std::vector<std::string>& argv)
+{
+    CommandResult result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = RunWith(argv, display_, {});
+        if (result.errors.find("X Error") == std::string::npos)
+            break;
+    }
+    return result;
 }
 
 std::string XSession::WindowName(const std::string& window)
 {
     if (Wayland())
         return SceneEntry(window).title;
-    return Trimmed(RunCommand({"xdotool", "getwindowname", window}, display_).output);
+    return Trimmed(XQuery({"xdotool", "getwindowname", window}).output);
 }
 
 WindowGeometry XSession::Geometry(const std::string& window)
 {
     if (Wayland())
         return SceneEntry(window).client;
-    const std::string text = RunCommand({"xwininfo", "-id", window}, display_).output;
+    const std::string text = XQuery({"xwininfo", "-id", window}).output;
     return {Field(text, "Absolute upper-left X:"), Field(text, "Absolute upper-left Y:"), Field(text, "Width:"),
             Field(text, "Height:")};
 }
@@ -500,7 +445,7 @@ std::vector<std::string> XSession::Stacking()
         return windows;
     }
     // _NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x.., 0x.. (bottom first)
-    const std::string text = RunCommand({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, display_).output;
+    const std::string text = XQuery({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).output;
     static const std::regex id("0x[0-9a-f]+");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it)
         windows.insert(windows.begin(), std::to_string(std::stoul(it->str(), nullptr, 16)));
@@ -532,7 +477,7 @@ bool XSession::MaximizedByFrame(const std::string& window)
         return client.width == screenWidth_ - 6 && client.height == screenHeight_ - 33;
     }
     return RunCommand({"xprop", "-id", window, "_NET_WM_STATE"}, display_).output.find("MAXIMIZED_HORZ")
-        != std::string::npos;
+           != std::string::npos;
 }
 
 void XSession::CloseByFrame(const std::string& window)
@@ -578,9 +523,20 @@ void XSession::MoveTo(int x, int y)
         SwayCommand("seat - cursor set " + std::to_string(x) + " " + std::to_string(y));
         return;
     }
-    if (desktop_ == Desktop::Weston)
-        RunCommand({"xdotool", "mousemove", "--sync", std::to_string(screenWidth_), std::to_string(y)}, display_);
-    RunCommand({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, display_);
+    const auto move = [&](int toX, int toY) {
+        RunCommand({"xdotool", "mousemove", "--sync", std::to_string(toX), std::to_string(toY)}, display_);
+    };
+    if (desktop_ == Desktop::Weston) {
+        // Out of weston's window, then in where it is wanted (see Start).
+        move(screenWidth_, y);
+        move(x, y);
+        return;
+    }
+    // xdotool's synchronised move waits, some 15 s, for a motion that never
+    // comes when the pointer is there already.
+    const std::string at = RunCommand({"xdotool", "getmouselocation", "--shell"}, display_).output;
+    if (Field(at, "X=") != x || Field(at, "Y=") != y)
+        move(x, y);
 }
 
 void XSession::ClickAt(int x, int y)
@@ -592,6 +548,14 @@ void XSession::ClickAt(int x, int y)
         return;
     }
     RunCommand({"xdotool", "click", "1"}, display_);
+}
+
+void XSession::DoubleClickAt(int x, int y)
+{
+    MoveTo(x, y);
+    // Both clicks from one command, so that however slowly the machine
+    // starts commands they come within the double-click time.
+    RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, display_);
 }
 
 void XSession::Type(const std::string& text)
@@ -625,9 +589,9 @@ Screenshot SwayScreen(const std::string& ppm)
 Screenshot XSession::Grab()
 {
     if (desktop_ == Desktop::Sway)
-        return SwayScreen(
-            RunWith({"grim", "-t", "ppm", "-"}, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_})
-                .output);
+        return SwayScreen(RunWith({"grim", "-t", "ppm", "-"}, {},
+                                  {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + waylandSocket_})
+                              .output);
     // xwd reads a screen with windows of several visuals window by window; a
     // window that goes away meanwhile fails its read (BadMatch). Read again.
     std::string xwd;
@@ -657,9 +621,9 @@ Screenshot XSession::Grab()
                                                                    + x * bytesPerPixel);
             // Red, green and blue, least significant byte first or last.
             const std::uint32_t pixel = byteOrder == 0
-                ? (std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0])
-                : (std::uint32_t(p[bytesPerPixel - 3]) << 16 | std::uint32_t(p[bytesPerPixel - 2]) << 8
-                   | p[bytesPerPixel - 1]);
+                                            ? (std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0])
+                                            : (std::uint32_t(p[bytesPerPixel - 3]) << 16
+                                               | std::uint32_t(p[bytesPerPixel - 2]) << 8 | p[bytesPerPixel - 1]);
             shot.pixels[static_cast<std::size_t>(y) * width + x] = pixel;
         }
     return shot;

@@ -8,8 +8,8 @@
 //
 //   quenbarrow-okay-latency [runs] [BareX|Openbox|Metacity|I3|Weston]...
 
-#include "tests/e2e/PictureCheck.h"
-#include "tests/e2e/XSession.h"
+#include "support/Captions.h"
+#include "tests/desktop/XSession.h"
 
 #include <QTemporaryDir>
 
@@ -34,11 +34,10 @@ std::vector<double> Run(Desktop desktop)
 {
     XSession x(desktop);
     QTemporaryDir folder;
-    PictureCheck check(x);
-    check.Digits(folder.path().toStdString());
+    RunCommand({QUENBARROW_DIGITS_TOOL, folder.filePath("QUENBARROW.DIG").toStdString()});
     x.StartProgram(folder.path().toStdString());
-    const std::string main = x.WaitForWindow(PictureDone);
-    const std::regex done(PictureDone);
+    const std::string main = x.WaitForWindow(PaintedCaptionPattern);
+    const std::regex done(PaintedCaptionPattern);
     std::string caption = x.WindowName(main);
     std::vector<double> times;
     for (const Typed typed : Sizes) {
