@@ -41,11 +41,11 @@ run: deps-run
 	$(BUILD)/quenbarrow || [ $$? = 1 ]
 
 # CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'. A test
-# that fails runs again, TEST_RUNS runs in all at the most: the desktop
-# tests under weston sometimes lose a click (weston's X11 backend misses the
-# pointer's move on a busy machine), and a fault fails every run.
+# that fails runs again, TEST_RUNS runs in all at the most: a desktop test
+# drives a window manager or compositor it does not control, and a fault
+# fails every run.
 CTEST_ARGS ?=
-TEST_RUNS  ?= 5
+TEST_RUNS  ?= 2
 test: build
 	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
 	    ctest --output-on-failure -j $(JOBS) --repeat until-pass:$(TEST_RUNS) $(CTEST_ARGS)
@@ -57,8 +57,8 @@ bench: build
 bench-x: build
 	bench/on-x.sh $(BUILD)
 
-# The C++ sources laid out by .clang-format; tools/format.sh says which files
-# it covers, and `tools/format.sh --check` only checks them.
+# Every tracked C++ source laid out by .clang-format; `tools/format.sh
+# --check` only checks them.
 .PHONY: format
 format: deps
 	tools/format.sh

@@ -165,7 +165,7 @@ private:
         static xcb_extension_t xtest = {"XTEST", 0};
         struct {
             std::uint8_t major, minor = 2; // FakeInput
-            std::uint16_t length = 9;      // in 4-byte units
+            std::uint16_t length = 9; // in 4-byte units
             std::uint8_t type, detail;
             std::uint16_t pad0 = 0;
             std::uint32_t time = 0; // now

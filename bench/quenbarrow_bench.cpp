@@ -32,7 +32,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // The program on the virtual clock, in a folder holding 4,000,000 digits.
 struct Program : ProgramHarness {
@@ -69,8 +72,7 @@ constexpr double RatioGoal = 2.0;
 
 // Times `work` and `bare` in every iteration; the benchmark's time is the
 // work's, and the counters give both, their ratio and the ratio's goal.
-template <class Work, class Bare>
-void Compare(benchmark::State& state, Work work, Bare bare)
+template <class Work, class Bare> void Compare(benchmark::State& state, Work work, Bare bare)
 {
     double workSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
@@ -128,7 +130,8 @@ void BarePicture(std::vector<std::uint32_t>& pixels, int width, int height, std:
     const auto perLine = static_cast<std::size_t>(ExpectedPicture(width, height).DigitsPerLine());
     std::uint32_t* out = pixels.data();
     for (int y = 0; y < height; ++y, out += width) {
-        const std::uint8_t* digit = &DigitStore[static_cast<std::size_t>(start) + 1 + static_cast<std::size_t>(y) * perLine];
+        const std::uint8_t* digit
+            = &DigitStore[static_cast<std::size_t>(start) + 1 + static_cast<std::size_t>(y) * perLine];
         int x = 0;
         for (; x + 3 <= width; x += 3, ++digit) {
             out[x] = pixel((*digit >> 2) & 1);
@@ -250,8 +253,16 @@ int main(int argc, char* argv[])
     using benchmark::RegisterBenchmark;
     if (!RegisterOnX()) {
         RegisterBenchmark("Loader", Loader)->UseManualTime()->Unit(benchmark::kMillisecond);
-        RegisterBenchmark("Picture", Picture)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
-        RegisterBenchmark("Reversal", Reversal)->Args({2000, 1999})->Args({3840, 2160})->UseManualTime()->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("Picture", Picture)
+            ->Args({2000, 1999})
+            ->Args({3840, 2160})
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        RegisterBenchmark("Reversal", Reversal)
+            ->Args({2000, 1999})
+            ->Args({3840, 2160})
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,7 +20,7 @@ namespace {
 
 class DesktopTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
-    DesktopTest() : DesktopFixture(GetParam()) {}
+    DesktopTest() : DesktopFixture(GetParam()) { }
 
     // Closing the dialog by its frame is "Cancel": the cycle goes on, and a
     // reversal after `reversed` comes. The bare server draws no frame; there

@@ -71,9 +71,8 @@ TEST_F(DialogEndToEndTest, AHeldEscapeOpensOneDialogOnlyOnItsRelease)
 
 TEST_F(DialogEndToEndTest, ShiftInsertPastesDigitsIntoTheHeight)
 {
-    ASSERT_EQ(RunCommand({"sh", "-c", "printf 480 | xclip -selection clipboard >/dev/null 2>&1"}, x_.Display())
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunCommand({"sh", "-c", "printf 480 | xclip -selection clipboard >/dev/null 2>&1"}, x_.Display()).exitCode, 0);
     x_.Key("Escape");
     const WindowGeometry dialog = x_.Geometry(x_.WaitForWindow(Dialog));
     x_.MoveTo(dialog.x + 150, dialog.y + 10);

@@ -13,8 +13,8 @@
 // step and what it did, and the same seed gives the same actions.
 
 #include "support/Measures.h"
-#include "tests/e2e/PictureCheck.h"
 #include "tests/desktop/XSession.h"
+#include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
 
@@ -47,24 +47,16 @@ long ResidentKiB(pid_t pid) { return StatusKiB(pid, "VmRSS"); }
 std::string StepName(int action, int way, bool maximized)
 {
     switch (action) {
-    case 0:
-        return "a letter key";
-    case 1:
-        return "a click";
-    case 2:
-        return "a pause and a resume by double-clicks";
-    case 3:
-        return "a size set from outside the program";
-    case 4:
-        return maximized ? "the window manager's restore from maximized" : "the window manager's maximize";
+    case 0: return "a letter key";
+    case 1: return "a click";
+    case 2: return "a pause and a resume by double-clicks";
+    case 3: return "a size set from outside the program";
+    case 4: return maximized ? "the window manager's restore from maximized" : "the window manager's maximize";
     }
     switch (way) {
-    case 0:
-        return "the dialog, closed by its frame";
-    case 1:
-        return "the dialog, \"Cancel\"";
-    case 2:
-        return "the dialog, \"Maximize screen\" switched, \"Okay\"";
+    case 0: return "the dialog, closed by its frame";
+    case 1: return "the dialog, \"Cancel\"";
+    case 2: return "the dialog, \"Maximize screen\" switched, \"Okay\"";
     }
     return "the dialog, a typed size, \"Okay\"";
 }
@@ -134,7 +126,8 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                     press(30, 260); // "Maximize screen" on or off
                 } else {
                     // A typed size, when the fields show.
-                    for (const auto& [dx, value] : {std::pair(112, between(1, MaxWidth)), std::pair(264, between(1, MaxHeight))}) {
+                    for (const auto& [dx, value] :
+                         {std::pair(112, between(1, MaxWidth)), std::pair(264, between(1, MaxHeight))}) {
                         press(dx, 298);
                         x.Key("End");
                         for (int i = 0; i < 4; ++i)
@@ -144,8 +137,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                 }
                 press(48, 340); // "Okay"
             }
-            ASSERT_TRUE(PollUntil([&] { return !x.WindowShows(DialogTitlePattern); }))
-                << "the dialog did not close";
+            ASSERT_TRUE(PollUntil([&] { return !x.WindowShows(DialogTitlePattern); })) << "the dialog did not close";
         }
         ASSERT_TRUE(x.ProgramAlive()) << "the program ended";
 

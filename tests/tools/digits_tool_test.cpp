@@ -53,15 +53,11 @@ void ExpectKnownDigits(const std::string& digits)
         if (begin >= digits.size())
             continue;
         const size_t len = std::min(known.digits.size(), digits.size() - begin);
-        EXPECT_EQ(digits.substr(begin, len), known.digits.substr(0, len))
-            << "digits from position " << known.position;
+        EXPECT_EQ(digits.substr(begin, len), known.digits.substr(0, len)) << "digits from position " << known.position;
     }
 }
 
-void ExpectOnlyDigits(const std::string& text)
-{
-    EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos);
-}
+void ExpectOnlyDigits(const std::string& text) { EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos); }
 
 std::string ReadFile(const fs::path& path)
 {
@@ -174,15 +170,13 @@ void PrintTo(const CountCase& c, std::ostream* os)
         *os << arg << ' ';
 }
 
-class DigitCount : public testing::TestWithParam<CountCase> {};
+class DigitCount : public testing::TestWithParam<CountCase> { };
 
 // 5 and 767 stop right before a 9, so rounding instead of truncating would
 // change the last digit; 767 also stops inside the run of six 9s.
 INSTANTIATE_TEST_SUITE_P(DigitsTool, DigitCount,
-                         testing::Values(CountCase{{"F", "1"}, 1},
-                                         CountCase{{"F", "-n", "5"}, 5},
-                                         CountCase{{"--count", "50", "F"}, 50},
-                                         CountCase{{"F", "767"}, 767},
+                         testing::Values(CountCase{{"F", "1"}, 1}, CountCase{{"F", "-n", "5"}, 5},
+                                         CountCase{{"--count", "50", "F"}, 50}, CountCase{{"F", "767"}, 767},
                                          CountCase{{"F", "--count=1000"}, 1000}));
 
 TEST_P(DigitCount, WritesExactlyTheFirstNDigitsOfPi)
@@ -237,7 +231,7 @@ TEST(DigitsTool, ReplacesAnExistingFileOnlyByACompleteOne)
     const std::string old(5000, 'x');
     std::ofstream(file, std::ios::binary) << old;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(stat(file.c_str(), &before), 0);
     // Keeps the old file readable: a rename leaves it untouched.
     const int oldFd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -250,7 +244,7 @@ TEST(DigitsTool, ReplacesAnExistingFileOnlyByACompleteOne)
 
     const std::string digits = ReadFile(file);
     EXPECT_EQ(digits, Known[0].digits);
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 0777, 0644u);
@@ -275,22 +269,25 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-class Failure : public testing::TestWithParam<FailureCase> {};
+class Failure : public testing::TestWithParam<FailureCase> { };
 
 INSTANTIATE_TEST_SUITE_P(
     DigitsTool, Failure,
-    testing::Values(
-        FailureCase{"MissingFolder", {"missing/pi.dig", "50"}, 1, [](const fs::path&) {}},
-        FailureCase{"FolderIsAFile", {"plain/pi.dig", "50"}, 1,
-                    [](const fs::path& dir) { std::ofstream(dir / "plain") << "x"; }},
-        // No user, root included, can create a file in /proc.
-        FailureCase{"UnwritableFolder", {"/proc/pi.dig", "50"}, 1, [](const fs::path&) {}},
-        // The temporary file is made, then the final rename fails.
-        FailureCase{"TargetIsAFolder", {"pi.dig", "50"}, 1,
-                    [](const fs::path& dir) { fs::create_directory(dir / "pi.dig"); }},
-        FailureCase{"ZeroCount", {"pi.dig", "0"}, 2, [](const fs::path&) {}},
-        FailureCase{"CountNotANumber", {"pi.dig", "12x"}, 2, [](const fs::path&) {}},
-        FailureCase{"UnknownOption", {"--fast", "pi.dig"}, 2, [](const fs::path&) {}}),
+    testing::Values(FailureCase{"MissingFolder", {"missing/pi.dig", "50"}, 1, [](const fs::path&) {}},
+                    FailureCase{"FolderIsAFile",
+                                {"plain/pi.dig", "50"},
+                                1,
+                                [](const fs::path& dir) { std::ofstream(dir / "plain") << "x"; }},
+                    // No user, root included, can create a file in /proc.
+                    FailureCase{"UnwritableFolder", {"/proc/pi.dig", "50"}, 1, [](const fs::path&) {}},
+                    // The temporary file is made, then the final rename fails.
+                    FailureCase{"TargetIsAFolder",
+                                {"pi.dig", "50"},
+                                1,
+                                [](const fs::path& dir) { fs::create_directory(dir / "pi.dig"); }},
+                    FailureCase{"ZeroCount", {"pi.dig", "0"}, 2, [](const fs::path&) {}},
+                    FailureCase{"CountNotANumber", {"pi.dig", "12x"}, 2, [](const fs::path&) {}},
+                    FailureCase{"UnknownOption", {"--fast", "pi.dig"}, 2, [](const fs::path&) {}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_P(Failure, ExitsWithAMessageAndLeavesNothing)
@@ -300,21 +297,17 @@ TEST_P(Failure, ExitsWithAMessageAndLeavesNothing)
     const std::set<std::string> before = dir.Entries();
 
     const Result result = RunTool(GetParam().args, dir.Path());
-    EXPECT_TRUE(ExitedWith(result, GetParam().exitCode))
-        << "status " << result.status << ": " << result.stderrText;
-    EXPECT_NE(result.stderrText.find("quenbarrow-digits: "), std::string::npos)
-        << result.stderrText;
+    EXPECT_TRUE(ExitedWith(result, GetParam().exitCode)) << "status " << result.status << ": " << result.stderrText;
+    EXPECT_NE(result.stderrText.find("quenbarrow-digits: "), std::string::npos) << result.stderrText;
     EXPECT_EQ(dir.Entries(), before);
 }
 
 // ---------------------------------------------------------------------------
 
-class StoppedBySignal : public testing::TestWithParam<int> {};
+class StoppedBySignal : public testing::TestWithParam<int> { };
 
 INSTANTIATE_TEST_SUITE_P(DigitsTool, StoppedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
-                         });
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_P(StoppedBySignal, RemovesItsTemporaryFile)
 {

@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -83,8 +83,8 @@ std::string StoreDifference(const std::vector<std::uint8_t>& values)
     const auto mismatch = std::mismatch(values.begin() + 1, values.end(), DigitStore.begin() + 1);
     if (mismatch.first != values.end()) {
         std::ostringstream out;
-        out << "position " << (mismatch.first - values.begin()) << " holds " << int(*mismatch.second)
-            << ", expected " << int(*mismatch.first);
+        out << "position " << (mismatch.first - values.begin()) << " holds " << int(*mismatch.second) << ", expected "
+            << int(*mismatch.first);
         return out.str();
     }
     // The rest must be all 0; compared block by block, as most tests look at
@@ -253,7 +253,8 @@ TEST_F(LoaderTest, EveryByteValueAtTheFirstAMiddleAndTheLastPosition)
             const bool digit = code >= '0' && code <= '9';
             // A digit loads with the rest; a byte 26 ends the data there;
             // any other byte is refused there.
-            const FoldedDigits expected(digit ? std::string_view(file) : std::string_view(file).substr(0, position - 1));
+            const FoldedDigits expected(digit ? std::string_view(file)
+                                              : std::string_view(file).substr(0, position - 1));
 
             const int descriptors = OpenDescriptorCount();
             const Outcome outcome = Load(file);
@@ -292,11 +293,19 @@ TEST_F(LoaderTest, Byte26EndsTheDataAndNothingAfterItIsRead)
         std::string digitsLoaded;
     };
     const Case cases[] = {
-        {"314\x1a" "159", "314"},
+        {"314\x1a"
+         "159",
+         "314"},
         {"314\x1a\r\n", "314"},
-        {"314\x1a" ".x-+ \n", "314"},
-        {"2\x1a\x1a" "9", "2"},
-        {"\x1a" "31415", ""},
+        {"314\x1a"
+         ".x-+ \n",
+         "314"},
+        {"2\x1a\x1a"
+         "9",
+         "2"},
+        {"\x1a"
+         "31415",
+         ""},
         {Pi20 + "\x1a", Pi20},
     };
     for (const Case& c : cases) {
@@ -340,8 +349,8 @@ TEST_F(LoaderTest, BytesAfterTheFourMillionthDigitAreIgnored)
         "31415", // more digits than the store holds
     };
     for (const std::string& tail : tails) {
-        SCOPED_TRACE("tail of " + std::to_string(tail.size()) + " bytes starting with byte " +
-                     std::to_string(static_cast<unsigned char>(tail[0])));
+        SCOPED_TRACE("tail of " + std::to_string(tail.size()) + " bytes starting with byte "
+                     + std::to_string(static_cast<unsigned char>(tail[0])));
         RestoreStartValues();
         const Outcome outcome = Load(digits + tail);
         EXPECT_EQ(outcome.kind, Outcome::Loaded) << outcome.message;
@@ -368,8 +377,8 @@ TEST_F(LoaderTest, LineBreakAfterFewerDigitsIsRefusedQuotingItsFirstByte)
         {almostFull, "\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.digits.size()) + " digits, then byte " +
-                     std::to_string(static_cast<unsigned char>(c.lineBreak[0])));
+        SCOPED_TRACE(std::to_string(c.digits.size()) + " digits, then byte "
+                     + std::to_string(static_cast<unsigned char>(c.lineBreak[0])));
         RestoreStartValues();
         const FoldedDigits expected(c.digits);
         const Outcome outcome = Load(c.digits + c.lineBreak);
@@ -556,12 +565,14 @@ TEST_F(LoaderTest, TooManyOpenFilesIsNumberFour)
 
 TEST_F(LoaderTest, FileIsOpenedForReadingOnlyAndLeftUnchanged)
 {
-    const std::string bytes = Pi20 + "\x1a" "not read";
+    const std::string bytes = Pi20
+                              + "\x1a"
+                                "not read";
     WriteDigitFile(bytes);
     // An old modification time, so that any write would show.
     const timespec times[2] = {{978307200, 0}, {978307200, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, DigitFileName, times, 0), 0);
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(DigitFileName, &before), 0);
 
     ASSERT_EQ(OpenDigitFile(), 0);
@@ -575,7 +586,7 @@ TEST_F(LoaderTest, FileIsOpenedForReadingOnlyAndLeftUnchanged)
     ::close(reader);
 
     EXPECT_EQ(Read().kind, Outcome::Loaded);
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(DigitFileName, &after), 0);
     EXPECT_EQ(ReadFile(DigitFileName), bytes);
     EXPECT_EQ(after.st_size, before.st_size);
@@ -596,7 +607,10 @@ TEST_F(LoaderTest, FileIsClosedAfterEveryEnding)
     const Case cases[] = {
         {"digits to the end", Pi20, Outcome::Loaded},
         {"empty", "", Outcome::Loaded},
-        {"byte 26", "31\x1a" "4", Outcome::Loaded},
+        {"byte 26",
+         "31\x1a"
+         "4",
+         Outcome::Loaded},
         {"more than four million digits", ManyDigits(DigitCapacity) + "\r\n", Outcome::Loaded},
         {"first byte refused", "\r\n", Outcome::ConvertError},
         {"later byte refused", "3.14", Outcome::ConvertError},
@@ -683,10 +697,8 @@ TEST(InOutErrorTest, SystemErrorsMapOntoTheTableWhereOneFits)
         const char* message;
     };
     const Case cases[] = {
-        {ENOENT, "ENOENT", "File not found"},
-        {EACCES, "EACCES", "File access denied"},
-        {EMFILE, "EMFILE", "Too many open files"},
-        {ENFILE, "ENFILE", "Too many open files"},
+        {ENOENT, "ENOENT", "File not found"},      {EACCES, "EACCES", "File access denied"},
+        {EMFILE, "EMFILE", "Too many open files"}, {ENFILE, "ENFILE", "Too many open files"},
         {ENOSPC, "ENOSPC", "Disk full"},
     };
     for (const Case& c : cases) {

@@ -170,8 +170,8 @@ bool SetX11WindowSize(QWindow* window, QSize size)
     const std::optional<XWindow> x = WindowOf(window);
     if (!x)
         return false;
-    const std::uint32_t values[]
-        = {static_cast<std::uint32_t>(size.width()), static_cast<std::uint32_t>(size.height())};
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()),
+                                    static_cast<std::uint32_t>(size.height())};
     xcb_configure_window(x->connection, x->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(x->connection);
     return true;
@@ -226,8 +226,7 @@ bool UseX11DetectableAutoRepeat()
     constexpr std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     const std::unique_ptr<xcb_xkb_per_client_flags_reply_t, decltype(&std::free)> flags(
         xcb_xkb_per_client_flags_reply(
-            connection,
-            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
+            connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0),
             nullptr),
         &std::free);
     return flags && (flags->supported & detectable) && (flags->value & detectable);
