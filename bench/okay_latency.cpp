@@ -9,6 +9,7 @@
 //   quenbarrow-okay-latency [runs] [BareX|Openbox|Metacity|I3|Weston]...
 
 #include "support/Captions.h"
+#include "support/Measures.h"
 #include "tests/desktop/XSession.h"
 
 #include <QTemporaryDir>
@@ -73,12 +74,6 @@ std::vector<double> Run(Desktop desktop)
         caption = name;
     }
     return times;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

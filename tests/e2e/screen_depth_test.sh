@@ -4,6 +4,7 @@
 # one line on stderr and ends with status 1, instead of crashing at its first
 # paint; on 15-, 16- and 30-bit screens it starts and shows its picture.
 set -u
+. "$(dirname "$0")/../../support/captions.sh"
 program=$(realpath "$1")
 folder=$(mktemp -d)
 server=
@@ -38,7 +39,7 @@ for depth in 15 16 30; do
     started=$!
     shown=0
     for _ in $(seq 200); do
-        if DISPLAY=$display xdotool search --name "Press ESC to configure" >/dev/null 2>&1; then shown=1; break; fi
+        if DISPLAY=$display xdotool search --name "$painted_caption" >/dev/null 2>&1; then shown=1; break; fi
         kill -0 "$started" 2>/dev/null || break
         sleep 0.05
     done
