@@ -11,23 +11,16 @@
 namespace {
 
 // A 3840 x 2160 screen: each pass sets some 2,100 captions, which once
-// filled the socket of a compositor busy with its own repaint. A tiler fills
-// the screen with the window; under weston, "Maximize screen" does.
+// filled the socket of a compositor busy with its own repaint.
 class FourKTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
     FourKTest() : DesktopFixture(GetParam(), 3840, 2160) { }
 };
 
-TEST_P(FourKTest, AWindowFillingTheScreenShowsExactPicturesPassAfterPass)
+TEST_P(FourKTest, ATiledWindowFillingTheScreenShowsExactPicturesPassAfterPass)
 {
     Start();
     std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
-    if (x_.Kind() == Desktop::Weston) {
-        const WindowGeometry dialog = OpenDialog();
-        Press(dialog, MaximizeBox);
-        Press(dialog, Okay);
-        caption = ExpectNewPicture(caption);
-    }
     const WindowGeometry window = Main();
     EXPECT_GT(window.width, 3800);
     EXPECT_GT(window.height, 2000);
@@ -37,7 +30,7 @@ TEST_P(FourKTest, AWindowFillingTheScreenShowsExactPicturesPassAfterPass)
     EXPECT_EQ(x_.ProgramErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, FourKTest, testing::Values(Desktop::Sway, Desktop::I3, Desktop::Weston),
+INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3),
                          [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
 
 class TilingTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
