@@ -10,7 +10,7 @@
 
 #include "support/Captions.h"
 #include "support/Measures.h"
-#include "tests/desktop/XSession.h"
+#include "tests/desktop/DesktopSession.h"
 
 #include <QTemporaryDir>
 
@@ -33,7 +33,7 @@ constexpr Typed Sizes[] = {{640, 480}, {2000, 999}, {2000, 999}, {1274, 999}};
 // each took.
 std::vector<double> Run(Desktop desktop)
 {
-    XSession x(desktop);
+    DesktopSession x(desktop);
     QTemporaryDir folder;
     RunCommand({QUENBARROW_DIGITS_TOOL, folder.filePath("QUENBARROW.DIG").toStdString()});
     x.StartProgram(folder.path().toStdString());

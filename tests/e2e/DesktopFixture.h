@@ -5,7 +5,7 @@
 // window, the dialog opened with ESC, its fields and buttons, and the
 // pictures that follow.
 
-#include "tests/desktop/XSession.h"
+#include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
@@ -124,7 +124,7 @@ protected:
     }
 
     QTemporaryDir folder_;
-    XSession x_;
+    DesktopSession x_;
     PictureCheck check_;
     std::vector<std::uint8_t> digits_;
     std::string main_, dialog_;

@@ -6,7 +6,7 @@
 
 #include "support/Captions.h"
 #include "support/ExpectedPicture.h"
-#include "tests/desktop/XSession.h"
+#include "tests/desktop/DesktopSession.h"
 
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ int Mismatches(const Screenshot& shot, const WindowGeometry& window, const std::
 
 class PictureCheck {
 public:
-    explicit PictureCheck(XSession& x) : x_(x) { }
+    explicit PictureCheck(DesktopSession& x) : x_(x) { }
 
     // Writes the digit file into `folder`; the digits as the program stores them.
     std::vector<std::uint8_t> Digits(const std::string& folder);
@@ -69,5 +69,5 @@ private:
     // The cycle resumed, and the pass that follows done.
     void Resume(const std::string& window, const WindowGeometry& geometry);
 
-    XSession& x_;
+    DesktopSession& x_;
 };

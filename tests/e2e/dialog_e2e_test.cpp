@@ -3,7 +3,7 @@
 // server's auto-repeat, and a paste into a size field with Shift+Insert.
 
 #include "support/Captions.h"
-#include "tests/desktop/XSession.h"
+#include "tests/desktop/DesktopSession.h"
 
 #include <QTemporaryDir>
 
@@ -40,7 +40,7 @@ protected:
     }
 
     QTemporaryDir folder_;
-    XSession x_;
+    DesktopSession x_;
     std::string main_;
 };
 

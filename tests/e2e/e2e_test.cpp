@@ -2,7 +2,7 @@
 // The real program under Xvfb, used as a person would: its windows found by
 // their titles, keys and clicks sent with xdotool, the screen read with xwd.
 
-#include "tests/desktop/XSession.h"
+#include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@ protected:
     std::vector<std::uint8_t> FoldedFile(const std::string& folder) { return check_.Digits(folder); }
 
     QTemporaryDir folder_;
-    XSession x_;
+    DesktopSession x_;
     PictureCheck check_{x_};
 };
 

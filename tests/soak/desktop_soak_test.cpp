@@ -13,7 +13,7 @@
 // step and what it did, and the same seed gives the same actions.
 
 #include "support/Measures.h"
-#include "tests/desktop/XSession.h"
+#include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
@@ -70,7 +70,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
 
     QTemporaryDir folder;
-    XSession x(Desktop::Openbox);
+    DesktopSession x(Desktop::Openbox);
     PictureCheck check(x);
     const std::vector<std::uint8_t> digits = check.Digits(folder.path().toStdString());
     x.StartProgram(folder.path().toStdString());

@@ -1,26 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// An X server of the test's own (Xvfb), the desktop on it, the real program
-// started there, and the tools a person's hands would be: xdotool for the
-// keyboard and mouse, xwd for the screen.
+// A desktop of the test's own, the real program started there, and the tools
+// a person's hands would be: a keyboard, a mouse and the screen.
 //
-// The desktop is the bare X server, the openbox or metacity window manager
-// (metacity keeps windows inside the work area), the i3 tiling window
-// manager, the weston compositor drawing its screen into an X window (its
-// X11 backend), so that the same keys, clicks and screenshots reach a
+// The desktop is the bare X server (Xvfb), the openbox or metacity window
+// manager on it (metacity keeps windows inside the work area), the i3 tiling
+// window manager, the weston compositor drawing its screen into an X window
+// (its X11 backend), so that the same keys, clicks and screenshots reach a
 // Wayland session, or the sway tiling compositor on its headless backend.
-// The program then runs on Qt's wayland plugin; weston's debug scene graph
-// tells its windows, their titles, places and stacking, sway's IPC its tree
-// of windows; sway takes keys from wtype and gives its screen to grim.
+// Each kind of display server does the session's work its own way
+// (DisplayServer.h).
 
 #include "tests/desktop/Process.h"
-#include "tests/desktop/Xvfb.h"
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,16 +40,18 @@ struct WindowGeometry {
 enum class Desktop { BareX, Openbox, Metacity, I3, Weston, Sway };
 std::string DesktopName(Desktop desktop);
 
-class XSession {
-public:
-    // Starts Xvfb on a free display, then the desktop on it; sway has a
-    // screen of its own of the same size.
-    explicit XSession(Desktop desktop = Desktop::BareX, int screenWidth = 1280, int screenHeight = 1024);
-    ~XSession();
-    XSession(const XSession&) = delete;
-    XSession& operator=(const XSession&) = delete;
+class DisplayServer;
 
-    const std::string& Display() const { return display_; }
+class DesktopSession {
+public:
+    // Starts the desktop on a screen of the size given.
+    explicit DesktopSession(Desktop desktop = Desktop::BareX, int screenWidth = 1280, int screenHeight = 1024);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // The X display, for the X tools a test runs itself; empty under sway.
+    const std::string& Display() const;
 
     // Starts the program in `folder`, with `arguments` on its command line.
     void StartProgram(const std::string& folder, const std::vector<std::string>& arguments = {},
@@ -68,7 +66,7 @@ public:
 
     Desktop Kind() const { return desktop_; }
     // Under a Wayland compositor (weston, sway), not on the X server.
-    bool Wayland() const { return desktop_ == Desktop::Weston || desktop_ == Desktop::Sway; }
+    bool Wayland() const;
     // The window-system errors and warnings the program wrote.
     std::string ProgramErrors() const;
 
@@ -97,7 +95,7 @@ public:
     void ClickAt(int x, int y);
     void MoveTo(int x, int y);
     // Whether the pointer reaches the program (sway has none).
-    bool Points() const { return desktop_ != Desktop::Sway; }
+    bool Points() const;
     void DoubleClickAt(int x, int y);
     // Moves the pointer where it covers none of the program's windows.
     void ParkPointer();
@@ -106,29 +104,11 @@ public:
     Screenshot Grab();
 
 private:
-    void Start();
     void Stop();
-    struct SceneWindow {
-        std::string id, title;
-        WindowGeometry frame, client;
-    };
-    std::vector<SceneWindow> Scene(); // the compositor's windows (weston's the topmost first)
-    std::vector<SceneWindow> SwayTree();
-    void StartSway();
-    void SwayCommand(const std::string& command);
-    SceneWindow SceneEntry(const std::string& window);
-    std::string Root();
-    // An X client's query, asked again when a window went away under it.
-    CommandResult XQuery(const std::vector<std::string>& argv);
 
     Desktop desktop_;
-    int screenWidth_, screenHeight_;
-    std::unique_ptr<Xvfb> server_;
-    pid_t desktopProcess_ = -1;
-    pid_t program_ = -1;
-    std::string display_;
-    std::string runtimeFolder_;
-    std::string waylandSocket_; // a name in runtimeFolder_, or sway's socket's path
-    std::string swayFolder_, swayIpc_;
+    std::string runtimeFolder_; // the program's XDG_RUNTIME_DIR, and the desktop's
     std::string errorsFile_;
+    std::unique_ptr<DisplayServer> server_;
+    pid_t program_ = -1;
 };
