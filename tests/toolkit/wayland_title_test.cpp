@@ -4,6 +4,7 @@
 // must never find the program's socket filled, however many captions a pass
 // sets meanwhile, and it gets the pass's last caption at the pump.
 
+#include "support/Captions.h"
 #include "tests/desktop/Process.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
@@ -72,10 +73,8 @@ private:
 
 Weston* weston = nullptr;
 
-std::string LineCaption(int line)
-{
-    return "A Quenbarrow.    Starting digit # 1234567  (setting pixels on line " + std::to_string(line) + " of 4000)";
-}
+// The program's captions of a pass over 4000 lines, as long as they come.
+std::string LineCaption(int line) { return ::LineCaption(1234567, line, 4000); }
 
 TEST(WaylandTitleTest, ACompositorThatReadsNothingDuringAPassKeepsTheProgramAndGetsTheLastCaption)
 {
