@@ -3,7 +3,9 @@
 // caption of the finished picture, on each desktop, for a size every window
 // manager grants, one the work area limits, the same again (refused whole
 // where the window is at its largest), and one limited in height only.
-// Medians of the runs asked for, in milliseconds; QUENBARROW_PROGRAM_UNDER_TEST
+// On X the finished caption's time is when the window's title change
+// reached xprop; under weston, when the query that found it began. Medians
+// of the runs asked for, in milliseconds; QUENBARROW_PROGRAM_UNDER_TEST
 // names another build of the program to measure.
 //
 //   quenbarrow-okay-latency [runs] [BareX|Openbox|Metacity|I3|Weston]...
@@ -11,6 +13,7 @@
 #include "support/Captions.h"
 #include "support/Measures.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/TitleSpy.h"
 
 #include <QTemporaryDir>
 
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,7 +43,6 @@ std::vector<double> Run(Desktop desktop)
     x.StartProgram(folder.path().toStdString());
     const std::string main = x.WaitForWindow(PaintedCaptionPattern);
     const std::regex done(PaintedCaptionPattern);
-    std::string caption = x.WindowName(main);
     std::vector<double> times;
     for (const Typed typed : Sizes) {
         const WindowGeometry window = x.Geometry(main);
@@ -61,17 +64,34 @@ std::vector<double> Run(Desktop desktop)
                 x.Key("BackSpace");
             x.Type(std::to_string(value));
         }
-        x.ClickAt(dialog.x + 48, dialog.y + 340);
+        // On X the title's changes are followed as they come; a compositor's
+        // windows are asked of it again and again.
+        std::optional<TitleSpy> titles;
+        if (!x.Wayland())
+            titles.emplace(x.Display(), main);
+        // From the click on Okay, the pointer already there, to a finished
+        // picture other than the one behind the dialog.
+        x.MoveTo(dialog.x + 48, dialog.y + 340);
+        const std::string caption = x.WindowName(main);
         const auto okay = std::chrono::steady_clock::now();
-        std::string name;
+        x.ClickAt(dialog.x + 48, dialog.y + 340);
+        const auto finished = [&](const std::string& text) { return text != caption && std::regex_search(text, done); };
+        auto shown = okay;
         PollUntil(
             [&] {
-                name = x.WindowName(main);
-                return name != caption && std::regex_search(name, done);
+                if (!titles) {
+                    shown = std::chrono::steady_clock::now();
+                    return finished(x.WindowName(main));
+                }
+                for (const TitleSpy::Title& title : titles->TimedTitles())
+                    if (title.seen > okay && finished(title.text)) {
+                        shown = title.seen;
+                        return true;
+                    }
+                return false;
             },
             30);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - okay).count());
-        caption = name;
+        times.push_back(std::chrono::duration<double, std::milli>(shown - okay).count());
     }
     return times;
 }

@@ -44,13 +44,21 @@ void TitleSpy::Read(int fd)
             if (open == std::string::npos || line.size() < open + 5)
                 continue;
             const std::lock_guard<std::mutex> lock(mutex_);
-            titles_.push_back(line.substr(open + 4, line.size() - open - 5));
+            titles_.push_back({line.substr(open + 4, line.size() - open - 5), std::chrono::steady_clock::now()});
         }
     }
     close(fd);
 }
 
 std::vector<std::string> TitleSpy::Titles()
+{
+    std::vector<std::string> texts;
+    for (const Title& title : TimedTitles())
+        texts.push_back(title.text);
+    return texts;
+}
+
+std::vector<TitleSpy::Title> TitleSpy::TimedTitles()
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     return titles_;

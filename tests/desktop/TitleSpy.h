@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,8 +20,13 @@ public:
     TitleSpy(const TitleSpy&) = delete;
     TitleSpy& operator=(const TitleSpy&) = delete;
 
+    struct Title {
+        std::string text;
+        std::chrono::steady_clock::time_point seen; // when xprop told it
+    };
     // The titles seen so far, the oldest first.
     std::vector<std::string> Titles();
+    std::vector<Title> TimedTitles();
 
 private:
     void Read(int fd);
@@ -28,5 +34,5 @@ private:
     pid_t xprop_ = -1;
     std::thread reader_;
     std::mutex mutex_;
-    std::vector<std::string> titles_;
+    std::vector<Title> titles_;
 };
