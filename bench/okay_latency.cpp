@@ -13,6 +13,7 @@
 #include "support/Captions.h"
 #include "support/Measures.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DialogOnScreen.h"
 #include "tests/desktop/TitleSpy.h"
 
 #include <QTemporaryDir>
@@ -45,25 +46,9 @@ std::vector<double> Run(Desktop desktop)
     const std::regex done(PaintedCaptionPattern);
     std::vector<double> times;
     for (const Typed typed : Sizes) {
-        const WindowGeometry window = x.Geometry(main);
-        if (desktop == Desktop::Weston)
-            x.ClickAt(window.x + 20, window.y + 20);
-        else
-            x.MoveTo(window.x + 20, window.y + 20);
-        x.Key("Escape");
-        const std::string dialogId = x.WaitForWindow(DialogTitlePattern);
-        WindowGeometry dialog;
-        PollUntil([&] {
-            dialog = x.Geometry(dialogId);
-            return dialog.width > 0;
-        });
-        for (const auto& [fieldX, value] : {std::pair(112, typed.width), std::pair(264, typed.height)}) {
-            x.ClickAt(dialog.x + fieldX, dialog.y + 298);
-            x.Key("End");
-            for (int i = 0; i < 4; ++i)
-                x.Key("BackSpace");
-            x.Type(std::to_string(value));
-        }
+        const WindowGeometry dialog = OpenDialog(x, x.Geometry(main)).geometry;
+        TypeInto(x, dialog, WidthField, typed.width);
+        TypeInto(x, dialog, HeightField, typed.height);
         // On X the title's changes are followed as they come; a compositor's
         // windows are asked of it again and again.
         std::optional<TitleSpy> titles;
@@ -71,10 +56,10 @@ std::vector<double> Run(Desktop desktop)
             titles.emplace(x.Display(), main);
         // From the click on Okay, the pointer already there, to a finished
         // picture other than the one behind the dialog.
-        x.MoveTo(dialog.x + 48, dialog.y + 340);
+        x.MoveTo(dialog.x + Okay.x, dialog.y + Okay.y);
         const std::string caption = x.WindowName(main);
         const auto okay = std::chrono::steady_clock::now();
-        x.ClickAt(dialog.x + 48, dialog.y + 340);
+        Press(x, dialog, Okay);
         const auto finished = [&](const std::string& text) { return text != caption && std::regex_search(text, done); };
         auto shown = okay;
         PollUntil(

@@ -6,6 +6,7 @@
 // pictures that follow.
 
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DialogOnScreen.h"
 #include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
@@ -18,13 +19,6 @@
 #include <vector>
 
 inline constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
-
-// The dialog's controls, from its top-left corner.
-struct Spot {
-    int x, y;
-};
-inline constexpr Spot MaximizeBox{30, 260}, WidthField{112, 298}, HeightField{264, 298}, Okay{48, 340},
-    Cancel{156, 340}, Exit{256, 340};
 
 class DesktopFixture : public testing::Test {
 protected:
@@ -45,36 +39,13 @@ protected:
     // ESC over the main window; the dialog's client area.
     WindowGeometry OpenDialog()
     {
-        const WindowGeometry window = Main();
-        // Inside the window, however small; where it lies partly off the
-        // screen, the part on it.
-        const int x = std::max(window.x, 0) + std::min(20, window.width / 2);
-        const int y = std::max(window.y, 0) + std::min(20, window.height / 2);
-        // Weston gives the keyboard to the window clicked last.
-        if (x_.Kind() == Desktop::Weston)
-            x_.ClickAt(x, y);
-        else
-            x_.MoveTo(x, y);
-        x_.Key("Escape");
-        dialog_ = x_.WaitForWindow(DialogTitlePattern);
-        WindowGeometry dialog;
-        PollUntil([&] {
-            dialog = x_.Geometry(dialog_);
-            return dialog.width > 0;
-        });
-        return dialog;
+        const OpenedDialog dialog = ::OpenDialog(x_, Main());
+        dialog_ = dialog.window;
+        return dialog.geometry;
     }
 
-    void Press(const WindowGeometry& dialog, Spot spot) { x_.ClickAt(dialog.x + spot.x, dialog.y + spot.y); }
-
-    void TypeInto(const WindowGeometry& dialog, Spot field, int value)
-    {
-        Press(dialog, field);
-        x_.Key("End");
-        for (int i = 0; i < 4; ++i)
-            x_.Key("BackSpace");
-        x_.Type(std::to_string(value));
-    }
+    void Press(const WindowGeometry& dialog, Spot spot) { ::Press(x_, dialog, spot); }
+    void TypeInto(const WindowGeometry& dialog, Spot field, int value) { ::TypeInto(x_, dialog, field, value); }
 
     bool DialogShows() { return x_.WindowShows(DialogTitlePattern); }
 

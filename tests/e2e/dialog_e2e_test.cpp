@@ -4,6 +4,7 @@
 
 #include "support/Captions.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DialogOnScreen.h"
 
 #include <QTemporaryDir>
 
@@ -57,7 +58,7 @@ TEST_F(DialogEndToEndTest, AHeldEscapeOpensOneDialogOnlyOnItsRelease)
     EXPECT_EQ(shownWhileHeld, 0);
 
     const WindowGeometry dialog = x_.Geometry(x_.WaitForWindow(Dialog));
-    x_.ClickAt(dialog.x + 156, dialog.y + 340); // "Cancel"
+    Press(x_, dialog, Cancel);
     int polls = 0;
     while (DialogShows() && ++polls < 200) {
     }
@@ -81,7 +82,7 @@ TEST_F(DialogEndToEndTest, ShiftInsertPastesDigitsIntoTheHeight)
         x_.Key("Tab");
     x_.Key("Home");
     x_.Key("shift+Insert");
-    x_.ClickAt(dialog.x + 48, dialog.y + 340); // "Okay"
+    Press(x_, dialog, Okay);
 
     int height = 0;
     for (int polls = 0; polls < 200 && height != 480; ++polls)

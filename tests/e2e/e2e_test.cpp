@@ -3,6 +3,7 @@
 // their titles, keys and clicks sent with xdotool, the screen read with xwd.
 
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DialogOnScreen.h"
 #include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
@@ -87,7 +88,7 @@ TEST_F(EndToEndTest, ConfigurationStartsFromATypedDigitResumesAndExits)
     x_.Key("Down");
     x_.Key("Tab");
     x_.Type("12345");
-    x_.ClickAt(dialog.x + 48, dialog.y + 340); // "Okay"
+    Press(x_, dialog, Okay);
     EXPECT_EQ(ExpectPicture(TitlePattern(PaintedCaption(12345)), digits, false), 12345);
     // Its reversal, which the check has run at once; the next picture, from
     // the digits after it, follows.
@@ -96,12 +97,12 @@ TEST_F(EndToEndTest, ConfigurationStartsFromATypedDigitResumesAndExits)
 
     // "Cancel": the pending reversal comes, after a full new wait.
     dialog = openDialog();
-    x_.ClickAt(dialog.x + 156, dialog.y + 340);
+    Press(x_, dialog, Cancel);
     EXPECT_GT(PictureCheck::StartOf(check_.ExpectPicture(ReversalDone, digits, true, reversed)), 12345);
 
     // "Exit" ends the program.
     dialog = openDialog();
-    x_.ClickAt(dialog.x + 256, dialog.y + 340);
+    Press(x_, dialog, Exit);
     const int status = x_.WaitForProgram();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -29,7 +29,6 @@ struct TypedSize {
 // the work area but too high; far off the screen; a size that fits anywhere;
 // the smallest.
 constexpr TypedSize Typed[] = {{2000, 999}, {2000, 999}, {1274, 999}, {9999, 999}, {640, 480}, {1, 1}};
-constexpr int DialogWidth = 297, DialogHeight = 361;
 
 class TypedSizeTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
@@ -82,8 +81,8 @@ protected:
     WindowGeometry OpenAndCheckDialog()
     {
         const WindowGeometry dialog = OpenDialog();
-        EXPECT_EQ(dialog.width, DialogWidth);
-        EXPECT_EQ(dialog.height, DialogHeight);
+        EXPECT_EQ(dialog.width, DialogClientWidth);
+        EXPECT_EQ(dialog.height, DialogClientHeight);
         EXPECT_TRUE(OnTheScreen(dialog)) << "the dialog at " << dialog.x << "," << dialog.y;
         if (OnX() && OnTheScreen(dialog)) {
             const WindowGeometry window = Main();

@@ -14,6 +14,7 @@
 
 #include "support/Measures.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DialogOnScreen.h"
 #include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
@@ -113,29 +114,23 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
             x.Key("Escape");
             const std::string dialogWindow = x.WaitForWindow(DialogTitlePattern);
             const WindowGeometry dialog = x.Geometry(dialogWindow);
-            auto press = [&](int dx, int dy) { x.ClickAt(dialog.x + dx, dialog.y + dy); };
             if (way == 0) {
                 x.CloseByFrame(dialogWindow);
             } else if (way == 1) {
-                press(156, 340); // "Cancel"
+                Press(x, dialog, Cancel);
             } else {
                 x.MoveTo(dialog.x + 20, dialog.y + 70);
                 for (int i = below(4); i > 0; --i)
                     x.Key("Down"); // another delay
                 if (way == 2) {
-                    press(30, 260); // "Maximize screen" on or off
+                    Press(x, dialog, MaximizeBox); // on or off
                 } else {
                     // A typed size, when the fields show.
-                    for (const auto& [dx, value] :
-                         {std::pair(112, between(1, MaxWidth)), std::pair(264, between(1, MaxHeight))}) {
-                        press(dx, 298);
-                        x.Key("End");
-                        for (int i = 0; i < 4; ++i)
-                            x.Key("BackSpace");
-                        x.Type(std::to_string(value));
-                    }
+                    const int width = between(1, MaxWidth), height = between(1, MaxHeight);
+                    TypeInto(x, dialog, WidthField, width);
+                    TypeInto(x, dialog, HeightField, height);
                 }
-                press(48, 340); // "Okay"
+                Press(x, dialog, Okay);
             }
             ASSERT_TRUE(PollUntil([&] { return !x.WindowShows(DialogTitlePattern); })) << "the dialog did not close";
         }
@@ -187,7 +182,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
     x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
     x.Key("Escape");
     const WindowGeometry dialog = x.Geometry(x.WaitForWindow(DialogTitlePattern));
-    x.ClickAt(dialog.x + 256, dialog.y + 340);
+    Press(x, dialog, Exit);
     const int status = x.WaitForProgram();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
