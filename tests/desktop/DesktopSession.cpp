@@ -53,6 +53,14 @@ std::string DesktopName(Desktop desktop)
     return "?";
 }
 
+std::vector<std::string> DisplayServer::ClientEnvironment() const
+{
+    std::vector<std::string> variables{"XDG_RUNTIME_DIR=" + runtimeFolder_};
+    for (const std::string& variable : DisplayVariables())
+        variables.push_back(variable);
+    return variables;
+}
+
 DisplayServer::SceneWindow DisplayServer::SceneEntry(const std::string& window)
 {
     for (const SceneWindow& entry : Scene())
@@ -124,9 +132,7 @@ void DesktopSession::StartProgram(const std::string& folder, const std::vector<s
     const char* other = std::getenv("QUENBARROW_PROGRAM_UNDER_TEST");
     std::vector<std::string> argv{other && *other ? other : QUENBARROW_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> variables{"XDG_RUNTIME_DIR=" + runtimeFolder_};
-    for (const std::string& variable : server_->ProgramEnvironment())
-        variables.push_back(variable);
+    std::vector<std::string> variables = server_->ClientEnvironment();
     variables.insert(variables.end(), environment.begin(), environment.end());
     program_ = StartOnDisplay(argv, {}, folder, variables, errorsFile_);
     server_->SetProgram(program_);

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A process on the desktop: the test's environment without anything that
@@ -29,10 +30,13 @@ CommandResult RunWith(const std::vector<std::string>& argv, const std::string& d
 
 class DisplayServer {
 public:
+    // Its clients' runtime folder is `runtimeFolder`.
+    explicit DisplayServer(std::string runtimeFolder) : runtimeFolder_(std::move(runtimeFolder)) { }
     virtual ~DisplayServer() = default;
 
-    // The variables that take the program to this display ("NAME=value").
-    virtual std::vector<std::string> ProgramEnvironment() const = 0;
+    // What takes a client, the program among them, to this display
+    // ("NAME=value"): the runtime folder and the display's own variables.
+    std::vector<std::string> ClientEnvironment() const;
     virtual bool Wayland() const = 0;
     // The X display; empty where there is none.
     virtual const std::string& XDisplay() const = 0;
@@ -64,10 +68,13 @@ protected:
         std::string id, title;
         WindowGeometry client;
     };
+    // The variables that name this display ("NAME=value").
+    virtual std::vector<std::string> DisplayVariables() const = 0;
     // A compositor's windows of the program, the topmost first.
     virtual std::vector<SceneWindow> Scene() { return {}; }
     SceneWindow SceneEntry(const std::string& window);
 
+    const std::string runtimeFolder_;
     pid_t program_ = -1;
 };
 

@@ -24,7 +24,6 @@ public:
     SwayDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder);
     ~SwayDesktop() override;
 
-    std::vector<std::string> ProgramEnvironment() const override { return {"WAYLAND_DISPLAY=" + socket_}; }
     bool Wayland() const override { return true; }
     const std::string& XDisplay() const override { return noDisplay_; }
 
@@ -51,12 +50,13 @@ public:
     Screenshot Grab() override;
 
 private:
+    std::vector<std::string> DisplayVariables() const override { return {"WAYLAND_DISPLAY=" + socket_}; }
     std::vector<SceneWindow> Scene() override;
     void Command(const std::string& command) { RunCommand({"swaymsg", "-s", ipc_, command}); }
     void Wtype(const std::vector<std::string>& arguments);
     void Stop();
 
-    std::string runtimeFolder_, folder_, socket_, ipc_;
+    std::string folder_, socket_, ipc_;
     const std::string noDisplay_;
     pid_t sway_ = -1;
 };
@@ -67,7 +67,7 @@ private:
 // database), in a runtime folder of its own that user owns; root reaches its
 // socket all the same.
 SwayDesktop::SwayDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder)
-    : runtimeFolder_(runtimeFolder)
+    : DisplayServer(runtimeFolder)
 {
     // Beside the program's runtime folder, which its user could not enter.
     char name[] = "/tmp/quenbarrow-sway-XXXXXX";
@@ -153,7 +153,7 @@ void SwayDesktop::Wtype(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv{"wtype", "-s", "200"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    RunWith(argv, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + socket_});
+    RunWith(argv, {}, ClientEnvironment());
 }
 
 void SwayDesktop::Key(const std::string& keys)
@@ -177,9 +177,7 @@ void SwayDesktop::Key(const std::string& keys)
 // Sway's screen as grim gives it: a binary PPM (P6, 8 bits a colour).
 Screenshot SwayDesktop::Grab()
 {
-    const std::string ppm = RunWith({"grim", "-t", "ppm", "-"}, {},
-                                    {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + socket_})
-                                .output;
+    const std::string ppm = RunWith({"grim", "-t", "ppm", "-"}, {}, ClientEnvironment()).output;
     std::istringstream header(ppm);
     std::string magic;
     int width = 0, height = 0, maximum = 0;

@@ -21,7 +21,6 @@ public:
     WestonDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder);
     ~WestonDesktop() override;
 
-    std::vector<std::string> ProgramEnvironment() const override { return {"WAYLAND_DISPLAY=" + socket_}; }
     bool Wayland() const override { return true; }
 
     // The program's windows are weston's, not the X server's: the scene
@@ -39,6 +38,7 @@ public:
     void ParkPointer() override;
 
 private:
+    std::vector<std::string> DisplayVariables() const override { return {"WAYLAND_DISPLAY=" + socket_}; }
     std::vector<SceneWindow> Scene() override;
     void ClickAt(int x, int y)
     {
@@ -47,7 +47,7 @@ private:
     }
 
     int screenWidth_, screenHeight_;
-    std::string runtimeFolder_, socket_;
+    std::string socket_;
     pid_t weston_ = -1;
 };
 
@@ -58,7 +58,7 @@ private:
 // to leave it before each move (MoveTo).
 WestonDesktop::WestonDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder)
     : XDesktop(Desktop::BareX, screenWidth + 1, screenHeight, runtimeFolder), screenWidth_(screenWidth),
-      screenHeight_(screenHeight), runtimeFolder_(runtimeFolder), socket_("quenbarrow-weston")
+      screenHeight_(screenHeight), socket_("quenbarrow-weston")
 {
     // No panel, no on-screen keyboard: the screen is the program's.
     std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
@@ -85,9 +85,7 @@ std::vector<DisplayServer::SceneWindow> WestonDesktop::Scene()
     // View N (role xdg_toplevel, PID P, surface ID S, top-level window 'T' of quenbarrow, 0x..):
     //     position: (x1, y1) -> (x2, y2)
     //     [opaque: (a1, b1) -> (a2, b2)]
-    const std::string text = RunWith({"weston-debug", "scene-graph"}, {},
-                                     {"XDG_RUNTIME_DIR=" + runtimeFolder_, "WAYLAND_DISPLAY=" + socket_})
-                                 .output;
+    const std::string text = RunWith({"weston-debug", "scene-graph"}, {}, ClientEnvironment()).output;
     static const std::regex view("surface ID ([0-9]+), top-level window '(.*)' of quenbarrow");
     static const std::regex box("\\(([-0-9]+), ([-0-9]+)\\) -> \\(([-0-9]+), ([-0-9]+)\\)");
     struct Entry {

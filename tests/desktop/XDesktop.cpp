@@ -69,18 +69,19 @@ std::unique_ptr<DisplayServer> StartX(Desktop desktop, int screenWidth, int scre
 }
 
 XDesktop::XDesktop(Desktop desktop, int serverWidth, int screenHeight, const std::string& runtimeFolder)
-    : server_(std::make_unique<Xvfb>(std::to_string(serverWidth) + "x" + std::to_string(screenHeight) + "x24")),
+    : DisplayServer(runtimeFolder),
+      server_(std::make_unique<Xvfb>(std::to_string(serverWidth) + "x" + std::to_string(screenHeight) + "x24")),
       display_(server_->Display())
 {
     try {
-        StartWindowManager(desktop, runtimeFolder);
+        StartWindowManager(desktop);
     } catch (...) {
         Stop();
         throw;
     }
 }
 
-void XDesktop::StartWindowManager(Desktop desktop, const std::string& runtimeFolder)
+void XDesktop::StartWindowManager(Desktop desktop)
 {
     const WindowManager* manager = WindowManagerOf(desktop);
     if (!manager)
@@ -88,14 +89,14 @@ void XDesktop::StartWindowManager(Desktop desktop, const std::string& runtimeFol
     endsWithItsDisplay_ = manager->endsWithItsDisplay;
     std::vector<std::string> argv;
     for (std::string word : manager->command)
-        argv.push_back(word.rfind("{folder}", 0) == 0 ? word.replace(0, 8, runtimeFolder) : word);
+        argv.push_back(word.rfind("{folder}", 0) == 0 ? word.replace(0, 8, runtimeFolder_) : word);
     if (!manager->file.empty())
-        std::ofstream(runtimeFolder + "/" + manager->file) << manager->text;
+        std::ofstream(runtimeFolder_ + "/" + manager->file) << manager->text;
     // Now and then a window manager cannot open a display that has just come
     // up: it ends, and is started again.
     const auto announced = [&] { return Root().find("_NET_SUPPORTING_WM_CHECK(WINDOW)") != std::string::npos; };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        windowManager_ = StartOnDisplay(argv, display_, {}, {"XDG_RUNTIME_DIR=" + runtimeFolder}, "/dev/null");
+        windowManager_ = StartOnDisplay(argv, {}, {}, ClientEnvironment(), "/dev/null");
         PollUntil([&] { return announced() || waitpid(windowManager_, nullptr, WNOHANG) == windowManager_; });
         if (announced())
             return;

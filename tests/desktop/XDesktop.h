@@ -21,7 +21,6 @@ public:
     XDesktop(Desktop desktop, int serverWidth, int screenHeight, const std::string& runtimeFolder);
     ~XDesktop() override;
 
-    std::vector<std::string> ProgramEnvironment() const override { return {"DISPLAY=" + display_}; }
     bool Wayland() const override { return false; }
     const std::string& XDisplay() const override { return display_; }
 
@@ -42,11 +41,12 @@ public:
     Screenshot Grab() override;
 
 protected:
+    std::vector<std::string> DisplayVariables() const override { return {"DISPLAY=" + display_}; }
     // A synchronised pointer move.
     void MovePointer(int x, int y);
 
 private:
-    void StartWindowManager(Desktop desktop, const std::string& runtimeFolder);
+    void StartWindowManager(Desktop desktop);
     void Stop();
     std::string Root();
     // An X client's query, asked again when a window went away under it.
