@@ -62,6 +62,7 @@ protected:
 
 private:
     double PixelRatio() const;
+    int LayoutPixelsToAsk(int devicePixels) const;
     void Watch();
     void LeaveMaximized();
     bool ResizeWindow(QSize layoutSize);
