@@ -18,7 +18,7 @@ void FormWidget::resizeEvent(QResizeEvent*) { form_.NotifySizeChange(); }
 
 void FormWidget::keyPressEvent(QKeyEvent* event)
 {
-    KeyReleaseFilter::ForDisplay().NotePress(*this, *event);
+    KeyReleaseFilter::ForDisplay().NotePress(*event);
     QWidget::keyPressEvent(event);
 }
 
