@@ -42,8 +42,12 @@ int main(int argc, char* argv[])
                      depth);
         return 1;
     }
-    TApplication application;
-    StartProgram();
-    Application->Run();
+    {
+        TApplication application;
+        StartProgram();
+        Application->Run();
+    }
+    // The windows are gone with the application.
+    native::EndOnWayland(0);
     return 0;
 }

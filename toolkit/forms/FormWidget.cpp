@@ -35,7 +35,7 @@ void FormWidget::resizeEvent(QResizeEvent*) { form_.NotifySizeChange(); }
 
 void FormWidget::keyPressEvent(QKeyEvent* event)
 {
-    KeyReleaseFilter::ForDisplay().NotePress(*this, *event);
+    KeyReleaseFilter::ForDisplay().NotePress(*event);
     QWidget::keyPressEvent(event);
 }
 
