@@ -198,6 +198,13 @@ bool WindowSizer::ResizeWindow(QSize layoutSize)
                             && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before)))
                            || refused();
                 });
+            // Qt takes a Wayland size at once, and the compositor may answer
+            // it later with a configure of that size (sway, for a floating
+            // window); taken after the next request, that configure would
+            // undo it (a typed height lost to the width's answer). It has
+            // come once the compositor shows a frame painted after this one.
+            if (waits && native::IsWayland() && native)
+                native::AwaitAnswerOrFrame(*native, [] { return false; });
         }
         if (waits)
             TakeNativeSize();
