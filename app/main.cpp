@@ -68,19 +68,24 @@ int main(int argc, char* argv[])
                      depth);
         return 1;
     }
-    TApplication application;
-    // The forms are built outside any handler: running out of memory there
-    // ends the start, said as well as it still can be.
-    try {
-        StartProgram();
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "quenbarrow: %s\n", NotEnoughMemoryToStart);
+    int status = 0;
+    {
+        TApplication application;
+        // The forms are built outside any handler: running out of memory
+        // there ends the start, said as well as it still can be.
         try {
-            Application->MessageBox(NotEnoughMemoryToStart, Application->Title(), MB_OK | MB_ICONERROR);
+            StartProgram();
+            Application->Run();
         } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "quenbarrow: %s\n", NotEnoughMemoryToStart);
+            try {
+                Application->MessageBox(NotEnoughMemoryToStart, Application->Title(), MB_OK | MB_ICONERROR);
+            } catch (const std::bad_alloc&) {
+            }
+            status = 1;
         }
-        return 1;
     }
-    Application->Run();
-    return 0;
+    // The windows are gone with the application.
+    native::EndOnWayland(status);
+    return status;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/Application.h"
 
+#include "toolkit/forms/Accessible.h"
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/KeyReleaseFilter.h"
@@ -40,6 +41,7 @@ TApplication::TApplication()
     std::signal(SIGPIPE, SIG_IGN);
     // The main form's close, not the last window's, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleRoles();
     loop_.SetErrorSink([this](const Exception& error) { ShowException(error); });
     // Whenever the queue has been emptied: a title still waiting goes out,
     // then the grids show what a running repaint has drawn and post their

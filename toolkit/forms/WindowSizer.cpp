@@ -59,6 +59,8 @@ void WindowSizer::SetClientHeight(int height)
         SetDeviceSize(wanted);
 }
 
+void WindowSizer::PixelRatioChanged() { sizeChanged_(); }
+
 bool WindowSizer::Maximized() const { return window_.isMaximized(); }
 
 void WindowSizer::SetMaximized(bool maximized)
