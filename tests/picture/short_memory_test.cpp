@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
                              ShortCase{"TheWindowsBufferCannotGrow", {}, 6 * MiB, QSize(1200, 900), QSize(1200, 606)},
                              // The table's 5.2 MB for 2601 columns fail; the grid keeps within its
                              // 2000 columns, whose 2 MiB of window buffer there is.
-                             ShortCase{"TheTableCannotGrow", {QSize(908, 10)}, 4 * MiB, QSize(2600, 10), QSize(2000, 10)},
+                             ShortCase{
+                                 "TheTableCannotGrow", {QSize(908, 10)}, 4 * MiB, QSize(2600, 10), QSize(2000, 10)},
                              // No window buffer for 4000 x 1500 nor 4000 x 1200; one no larger
                              // in either direction than the 1500 x 1500 there is: the height
                              // asked.
