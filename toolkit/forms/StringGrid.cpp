@@ -152,6 +152,9 @@ void TStringGrid::TakeSize()
         return;
     }
     refused_ = QSize(setWidth_, setHeight_);
+    // Nothing is painted, which would have Qt allocate its buffer of the
+    // window at the size refused, until the window is back at the grid's.
+    owner_.Widget()->setUpdatesEnabled(false);
     if (std::exchange(reportPosted_, true))
         return;
     QMetaObject::invokeMethod(
@@ -189,6 +192,7 @@ void TStringGrid::ReportRefusedSize()
         owner_.SetWindowState(TWindowState::wsNormal);
     owner_.SetClientWidth(width_);
     owner_.SetClientHeight(height_);
+    owner_.Widget()->setUpdatesEnabled(true);
     if (!told)
         EventLoop::Current().Report(EOutOfMemory(refused.width(), refused.height()));
 }
