@@ -184,14 +184,14 @@ bool TStringGrid::WindowBufferThere(QSize client) const
 void TStringGrid::ReportRefusedSize()
 {
     reportPosted_ = false;
-    if (!refused_.isValid())
-        return;
     const QSize refused = refused_;
-    const bool told = std::exchange(reported_, refused) == refused;
-    if (owner_.WindowState() == TWindowState::wsMaximized)
-        owner_.SetWindowState(TWindowState::wsNormal);
-    owner_.SetClientWidth(width_);
-    owner_.SetClientHeight(height_);
+    const bool told = !refused.isValid() || std::exchange(reported_, refused) == refused;
+    if (refused.isValid()) {
+        if (owner_.WindowState() == TWindowState::wsMaximized)
+            owner_.SetWindowState(TWindowState::wsNormal);
+        owner_.SetClientWidth(width_);
+        owner_.SetClientHeight(height_);
+    }
     owner_.Widget()->setUpdatesEnabled(true);
     if (!told)
         EventLoop::Current().Report(EOutOfMemory(refused.width(), refused.height()));
