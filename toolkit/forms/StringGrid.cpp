@@ -187,10 +187,13 @@ void TStringGrid::ReportRefusedSize()
     const QSize refused = refused_;
     const bool told = !refused.isValid() || std::exchange(reported_, refused) == refused;
     if (refused.isValid()) {
+        // The fits on the way may change the grid's size: the one kept is
+        // the one to go back to.
+        const QSize kept(width_, height_);
         if (owner_.WindowState() == TWindowState::wsMaximized)
             owner_.SetWindowState(TWindowState::wsNormal);
-        owner_.SetClientWidth(width_);
-        owner_.SetClientHeight(height_);
+        owner_.SetClientWidth(kept.width());
+        owner_.SetClientHeight(kept.height());
     }
     owner_.Widget()->setUpdatesEnabled(true);
     if (!told)
