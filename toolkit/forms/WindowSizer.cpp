@@ -251,8 +251,15 @@ void WindowSizer::RequestMaximized(bool maximized)
     RequestStates(maximized ? others | Qt::WindowMaximized : others);
 }
 
+// An X window manager that does not maximize (i3 4.22) sends no answer: the
+// request goes out, and nothing is waited for.
 void WindowSizer::RequestStates(Qt::WindowStates wanted)
 {
+    const bool fullScreenChanges = (wanted ^ window_.windowState()) & Qt::WindowFullScreen;
+    if (!native::IsWayland() && !fullScreenChanges && !native::X11WindowManagerMaximizes()) {
+        window_.setWindowState(wanted);
+        return;
+    }
     Watch();
     ++holds_;
     const int states = stateAnswers_, sizes = sizeAnswers_;
