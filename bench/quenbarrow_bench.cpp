@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program's work, measured against the bare loops that bound it: the
-// loader against reading the same file and folding it; one picture
+// loader against reading the same file, at most 8 times as long; one picture
 // (LoadGrid1 and the repaint of every touched cell into the canvas) against
 // turning the same digits into the same number of 32-bit pixels; one
 // reversal pass and its repaint against inverting the same pixels.
@@ -72,7 +72,7 @@ constexpr double RatioGoal = 2.0;
 
 // Times `work` and `bare` in every iteration; the benchmark's time is the
 // work's, and the counters give both, their ratio and the ratio's goal.
-template <class Work, class Bare> void Compare(benchmark::State& state, Work work, Bare bare)
+template <class Work, class Bare> void Compare(benchmark::State& state, Work work, Bare bare, double goal = RatioGoal)
 {
     double workSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
@@ -89,13 +89,16 @@ template <class Work, class Bare> void Compare(benchmark::State& state, Work wor
     state.counters["ms"] = workSeconds * 1e3 / iterations;
     state.counters["bare_ms"] = bareSeconds * 1e3 / iterations;
     state.counters["ratio"] = workSeconds / bareSeconds;
-    state.counters["goal"] = RatioGoal;
+    state.counters["goal"] = goal;
 }
+
+// The loader folds the digits as fast as memory takes them: at most 8 times
+// a plain read of the file.
+constexpr double LoaderGoal = 8.0;
 
 void Loader(benchmark::State& state)
 {
     TheProgram();
-    std::vector<std::uint8_t> bare(DigitCapacity + 1);
     Compare(
         state,
         [&] {
@@ -103,22 +106,15 @@ void Loader(benchmark::State& state)
                 state.SkipWithError("no digit file");
             ReadDigitFile();
         },
-        // Read the same file in blocks and fold it.
+        // Read the same file in the same blocks, and nothing else.
         [&] {
             const int fd = ::open(DigitFileName, O_RDONLY);
             unsigned char buffer[1 << 16];
-            int lastEven = 0, lastOdd = 0;
-            std::size_t position = 1;
-            for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-                for (ssize_t i = 0; i < got && position <= DigitCapacity; ++i) {
-                    int value = buffer[i] - '0';
-                    value = value == 8 ? lastEven : value == 9 ? lastOdd : value;
-                    bare[position++] = static_cast<std::uint8_t>(value);
-                    (value % 2 == 0 ? lastEven : lastOdd) = value;
-                }
+            while (::read(fd, buffer, sizeof buffer) > 0)
+                benchmark::DoNotOptimize(buffer);
             ::close(fd);
-            benchmark::DoNotOptimize(bare.data());
-        });
+        },
+        LoaderGoal);
 }
 
 // The bare picture: the same digits, three pixels each, into 32-bit pixels,
