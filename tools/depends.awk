@@ -2,8 +2,8 @@
 # The package names in the Depends fields of a Debian control file
 # (debian/control, debian/tests/control), one a line: without versions,
 # architectures and build profiles, and without substitutions (${...},
-# @...@) and the quenbarrow package itself; of alternatives, the first. The
-# Makefile installs them.
+# @...@) and the packages built here, quenbarrow and quenbarrow-data; of
+# alternatives, the first. The Makefile installs them.
 /^#/ { next }
 /^[A-Za-z-]+:/ { take = ($1 == "Depends:") }
 take {
@@ -13,7 +13,7 @@ take {
     for (i = 1; i <= n; i++) {
         sub(/\|.*/, "", names[i])
         gsub(/[ \t]/, "", names[i])
-        if (names[i] ~ /^[a-z0-9][a-z0-9.+-]*$/ && names[i] != "quenbarrow")
+        if (names[i] ~ /^[a-z0-9][a-z0-9.+-]*$/ && names[i] !~ /^quenbarrow(-data)?$/)
             print names[i]
     }
 }
