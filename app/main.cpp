@@ -59,6 +59,9 @@ int main(int argc, char* argv[])
     // none of its own options (-qwindowgeometry and the like) apply.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication toolkit(toolkitArgc, argv);
+    // The window's id on Wayland, by which the desktop finds the program's
+    // menu entry, its name and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quenbarrow.quenbarrow"));
     // Qt would draw nothing there and its painter would fail at the first
     // paint: say so at once, as nothing, a message box included, can show.
     if (const int depth = native::UnpaintableScreenDepth()) {
