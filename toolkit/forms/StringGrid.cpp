@@ -5,6 +5,7 @@
 #include "toolkit/forms/DevicePixels.h"
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/GridWidget.h"
+#include "toolkit/forms/Latin1.h"
 #include "toolkit/loop/EventLoop.h"
 
 #include <QCoreApplication>
@@ -187,6 +188,8 @@ void TStringGrid::SetRowCount(std::int32_t count)
 }
 
 bool TStringGrid::Visible() const { return widget_->isVisible(); }
+
+void TStringGrid::SetAccessibleName(const std::string& name) { widget_->setAccessibleName(Latin1(name)); }
 
 void TStringGrid::SetVisible(bool visible)
 {

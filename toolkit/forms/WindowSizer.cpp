@@ -20,6 +20,16 @@ WindowSizer::WindowSizer(QWidget& window, std::function<void()> sizeChanged)
 
 double WindowSizer::PixelRatio() const { return window_.devicePixelRatioF(); }
 
+// A Wayland compositor at a fractional scale shows a window of layout size L
+// as L x scale physical pixels and stretches Qt's rounded buffer over them,
+// blurring it or losing a row; so there a size is asked whose device size is
+// whole. Elsewhere the window is as large as Qt's buffer.
+int WindowSizer::LayoutPixelsToAsk(int devicePixels) const
+{
+    return native::IsWayland() ? WholeLayoutPixelsFor(devicePixels, PixelRatio())
+                               : LayoutPixelsFor(devicePixels, PixelRatio());
+}
+
 // Qt sizes the backing store from its layout size, which rounds a size the
 // window manager sets on a scaled screen; so on X the exact size is asked of
 // the server. It is taken only when it is the size Qt's own was rounded from:
@@ -47,7 +57,7 @@ void WindowSizer::SetClientWidth(int width)
 {
     LeaveMaximized();
     const QSize wanted(width + 2 * border_, DeviceSize().height());
-    if (ResizeWindow(QSize(LayoutPixelsFor(wanted.width(), PixelRatio()), window_.height())))
+    if (ResizeWindow(QSize(LayoutPixelsToAsk(wanted.width()), window_.height())))
         SetDeviceSize(wanted);
 }
 
@@ -55,8 +65,26 @@ void WindowSizer::SetClientHeight(int height)
 {
     LeaveMaximized();
     const QSize wanted(DeviceSize().width(), height + 2 * border_);
-    if (ResizeWindow(QSize(window_.width(), LayoutPixelsFor(wanted.height(), PixelRatio()))))
+    if (ResizeWindow(QSize(window_.width(), LayoutPixelsToAsk(wanted.height()))))
         SetDeviceSize(wanted);
+}
+
+// A window of the size the program chose (neither maximized nor full screen,
+// where the compositor decides) takes the nearest size that is whole at the
+// new ratio: the first size, chosen before the compositor said its scale, or
+// a typed one, on a screen of another scale.
+void WindowSizer::PixelRatioChanged()
+{
+    constexpr Qt::WindowStates decided = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (native::IsWayland() && window_.isVisible() && !(window_.windowState() & decided)) {
+        const QSize device = DeviceSize();
+        const QSize whole(LayoutPixelsToAsk(device.width()), LayoutPixelsToAsk(device.height()));
+        if (whole != window_.size()) {
+            ResizeWindow(whole);
+            return;
+        }
+    }
+    sizeChanged_();
 }
 
 bool WindowSizer::Maximized() const { return window_.isMaximized(); }

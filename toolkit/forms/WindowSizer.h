@@ -43,6 +43,11 @@ public:
     bool Maximized() const;
     void SetMaximized(bool maximized);
 
+    // The device pixel ratio has changed (a scale the compositor announces
+    // after the first frame, a screen of another scale), and with it the
+    // window's size in device pixels, though Qt reports no new size.
+    void PixelRatioChanged();
+
     // While a request waits for its answer, the size changes on the way are
     // not reported; the size granted is reported once, at the end.
     bool Answering() const { return holds_ > 0; }
@@ -57,6 +62,7 @@ protected:
 
 private:
     double PixelRatio() const;
+    int LayoutPixelsToAsk(int devicePixels) const;
     void Watch();
     void LeaveMaximized();
     bool ResizeWindow(QSize layoutSize);

@@ -25,7 +25,18 @@ constexpr int FewestPaintableBits = 15;
 
 } // namespace
 
-bool IsWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+// Asked of Qt once for an application: a caption asks it for every line of a
+// picture.
+bool IsWayland()
+{
+    static const QGuiApplication* askedOf = nullptr;
+    static bool wayland = false;
+    if (qGuiApp != askedOf) {
+        askedOf = qGuiApp;
+        wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    }
+    return wayland;
+}
 
 bool DecidesGeometry() { return IsWayland() || X11WindowManagerRunning(); }
 
