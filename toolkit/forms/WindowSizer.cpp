@@ -2,6 +2,7 @@
 #include "toolkit/forms/WindowSizer.h"
 
 #include "toolkit/forms/DevicePixels.h"
+#include "toolkit/native/WaylandTiling.h"
 #include "toolkit/native/WindowSystem.h"
 #include "toolkit/native/X11.h"
 
@@ -69,14 +70,15 @@ void WindowSizer::SetClientHeight(int height)
         SetDeviceSize(wanted);
 }
 
-// A window of the size the program chose (neither maximized nor full screen,
-// where the compositor decides) takes the nearest size that is whole at the
+// A window of the size the program chose (neither maximized, full screen nor
+// tiled, where the compositor decides) takes the nearest size that is whole at the
 // new ratio: the first size, chosen before the compositor said its scale, or
 // a typed one, on a screen of another scale.
 void WindowSizer::PixelRatioChanged()
 {
     constexpr Qt::WindowStates decided = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-    if (native::IsWayland() && window_.isVisible() && !(window_.windowState() & decided)) {
+    if (native::IsWayland() && window_.isVisible() && !(window_.windowState() & decided)
+        && !native::WaylandTiled(window_.windowHandle())) {
         const QSize device = DeviceSize();
         const QSize whole(LayoutPixelsToAsk(device.width()), LayoutPixelsToAsk(device.height()));
         if (whole != window_.size()) {
@@ -174,7 +176,10 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
 // size the window really has.
 bool WindowSizer::ResizeWindow(QSize layoutSize)
 {
-    if (layoutSize != window_.size()) {
+    // A compositor shows a tiled window at its tile's size whatever size it
+    // commits, so the size is not asked: the tile's size is the answer, as
+    // an X tiler's refusal is.
+    if (layoutSize != window_.size() && !native::WaylandTiled(window_.windowHandle())) {
         Watch();
         ++holds_;
         const bool waits = window_.isVisible() && native::DecidesGeometry();
