@@ -26,7 +26,7 @@ DEPS_LOG      := $(CURDIR)/deps.log
 #   format   clang-format (tools/format.sh asks for it when it is missing);
 #   package  the packaging chain: every Build-Depends of the build profiles
 #            with debhelper, build-essential, git and xz-utils;
-#   lintian  the same with lintian.
+#   lintian  the same with lintian, and devscripts for uscan.
 DEPENDS_OF       = $(shell awk $(2) -f tools/depends.awk $(1))
 BUILD_DEPENDS    = $(filter-out debhelper,$(call DEPENDS_OF,debian/control,-v field=Build-Depends -v profiles='$(1)')) g++
 RUN_PACKAGES     := $(call BUILD_DEPENDS,nocheck) $(call DEPENDS_OF,debian/control)
@@ -84,12 +84,16 @@ build: deps
 # The source package and the binary packages (with the -dbgsym one), made
 # by dpkg-buildpackage from debian/ in a folder of its own. The upstream
 # tarball is git archive of the tracked files (with their uncommitted
-# changes), which leaves debian/ out (export-ignore in .gitattributes), as it
-# does for the release tag that debian/watch fetches; the build unpacks it
-# and adds debian/, archived as a tree of its own, which the attribute of the
-# top folder does not reach. The umask is fixed, build paths are
-# mapped away and every time stamp is debian/changelog's, so two builds of
-# the same tree give the same .debs wherever they are made.
+# changes), which leaves debian/ out (export-ignore in .gitattributes), made
+# and packed exactly as uscan makes it from the release tag that debian/watch
+# names: git archive with git's own settings (tar.umask 0002) into a file,
+# then xz with its defaults, so that a release has one tarball (`make
+# lintian` checks it against uscan's). The build unpacks it with the umask
+# 022 and adds debian/, archived as a tree of its own, which the attribute of
+# the top folder does not reach. Build paths are mapped away and every time
+# stamp is debian/changelog's, so two builds of the same tree give the same
+# .debs wherever they are made. The commit archived is kept in
+# upstream-commit beside the packages.
 # DEB_BUILD_OPTIONS=nocheck leaves the build's tests out, and selects the
 # nocheck build profile, which drops the test tools from the build
 # dependencies.
@@ -99,10 +103,12 @@ endif
 package: deps-package
 	@umask 022 && rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_BUILD) && \
 	  upstream=$$(dpkg-parsechangelog -S Version | sed 's/-[^-]*$$//') && \
-	  tree=$$(git stash create) && tree=$${tree:-HEAD} && \
-	  orig=$(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
-	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree | xz -T1 >$$orig && \
-	  tar -xJf $$orig --no-same-permissions -C $(PACKAGE_BUILD) && \
+	  tree=$$(git stash create) && tree=$${tree:-$$(git rev-parse HEAD)} && \
+	  echo $$tree >$(PACKAGE_BUILD)/upstream-commit && \
+	  tarball=$(PACKAGE_BUILD)/quenbarrow-$$upstream.tar && \
+	  git archive --format=tar --prefix=quenbarrow-$$upstream/ --output=$$tarball $$tree && xz $$tarball && \
+	  mv $$tarball.xz $(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
+	  tar -xJf $(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz --no-same-permissions -C $(PACKAGE_BUILD) && \
 	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/debian/ $$tree:debian | \
 	    tar -x --no-same-permissions -C $(PACKAGE_BUILD) && \
 	  cd $(PACKAGE_BUILD)/quenbarrow-$$upstream && \
@@ -116,6 +122,7 @@ package: deps-package
 # policy release.
 STANDARDS_VERSION := $(shell sed -n 's/^Standards-Version: *//p' debian/control)
 lintian: deps-lintian package
+	@tools/uscan-check.sh $(PACKAGE_BUILD)
 	@grep -qs '"version" *: *"$(subst .,\.,$(STANDARDS_VERSION))\.' /usr/share/lintian/data/debian-policy/releases.json || \
 	  { echo "lintian knows no policy $(STANDARDS_VERSION): its newer-standards-version is left out"; \
 	    suppress="--suppress-tags newer-standards-version"; }; \
@@ -143,7 +150,7 @@ deps-package:
 	@$(call install_packages,$(PACKAGE_PACKAGES),deps-package)
 
 deps-lintian:
-	@$(call install_packages,$(PACKAGE_PACKAGES) lintian,deps-lintian)
+	@$(call install_packages,$(PACKAGE_PACKAGES) lintian devscripts,deps-lintian)
 
 # Installs the packages $(1) that are missing, as root or through sudo, with
 # apt's output in DEPS_LOG and one line on the terminal. $(2) is the target
@@ -157,13 +164,13 @@ missing=$$(for p in $(sort $(1)); do \
     dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
   done); \
 if [ -n "$$missing" ]; then \
-  count=$$(echo $$missing | wc -w); \
+  count=$$(echo $$missing | wc -w); [ $$count = 1 ] && noun=package || noun=packages; \
   if [ "$$(id -u)" = 0 ]; then sudo=""; \
   elif command -v sudo >/dev/null; then sudo=sudo; \
   else echo "Missing:" $$missing >&2; \
        echo "Install them as root with: su -c 'make $(2)' (it asks for root's password), then run make again." >&2; \
        exit 1; fi; \
-  printf 'Installing %s packages with apt-get (log: %s):\n  %s ...' $$count $(DEPS_LOG) "$$(echo $$missing)"; \
+  printf 'Installing %s %s with apt-get (log: %s):\n  %s ...' $$count $$noun $(DEPS_LOG) "$$(echo $$missing)"; \
   if { $$sudo apt-get -o DPkg::Lock::Timeout=600 update || \
          echo "apt-get update failed: installing from the package lists at hand"; \
        $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
