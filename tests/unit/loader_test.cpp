@@ -533,8 +533,9 @@ TEST_F(LoaderTest, OnlyARegularFileOrANamedPipeOpens)
     // A device node of the folder's own, watched for opens, where this
     // system lets the test make one; /dev/null otherwise.
     const bool ownDevice = ::mknod("device", S_IFCHR | 0666, ::makedev(1, 3)) == 0;
-    if (!ownDevice)
+    if (!ownDevice) {
         ASSERT_EQ(::symlink("/dev/null", "device"), 0);
+    }
     const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(socketFd, 0);
     sockaddr_un address{};
@@ -543,8 +544,9 @@ TEST_F(LoaderTest, OnlyARegularFileOrANamedPipeOpens)
     ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    if (ownDevice)
+    if (ownDevice) {
         ASSERT_GE(::inotify_add_watch(watch, "device", IN_OPEN), 0);
+    }
 
     struct Case {
         const char* target;
