@@ -163,8 +163,15 @@ bool DesktopSession::WindowShows(const std::string& namePattern) { return !FindW
 
 std::string DesktopSession::WaitForWindow(const std::string& namePattern)
 {
+    // A program that has ended shows no window: the wait ends with what it
+    // said.
     std::string found;
-    PollUntil([&] { return !(found = FindWindow(namePattern)).empty(); }, 120);
+    bool ended = false;
+    PollUntil([&] { return !(found = FindWindow(namePattern)).empty() || (ended = program_ > 0 && !ProgramAlive()); },
+              120);
+    if (ended)
+        throw std::runtime_error("the program ended before a window named " + namePattern
+                                 + " showed; it said: " + ProgramErrors());
     if (found.empty())
         throw std::runtime_error("no window named " + namePattern);
     return found;

@@ -73,7 +73,8 @@ public:
     // A window whose name matches the regular expression, showing now; empty
     // when none does.
     std::string FindWindow(const std::string& namePattern);
-    // Waits, bounded, until a window whose name matches shows.
+    // Waits, bounded, until a window whose name matches shows; throws when
+    // none does, or at once when the program has ended, with what it said.
     std::string WaitForWindow(const std::string& namePattern);
     // Whether a window whose name matches shows now.
     bool WindowShows(const std::string& namePattern);
