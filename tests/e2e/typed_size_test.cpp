@@ -122,13 +122,23 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
             },
             60))
             << "still " << shown;
+        // A Wayland compositor takes the new title at once and the window's
+        // new size with the frame that brings it, which a busy machine
+        // shows later: where the size the window gets is known, it is
+        // waited for before the window is measured.
+        const bool granted = typed.width >= 100 && typed.width + 2 * Band <= 1000 && typed.height + 2 * Band <= 900;
+        PollUntil([&] {
+            const WindowGeometry now = Main();
+            return Tiled() ? now == tile
+                           : !granted || (now.width == typed.width + 2 * Band && now.height == typed.height + 2 * Band);
+        });
         if (OnTheScreen(Main()))
             shown = ExpectSettledPicture(caption);
         caption = shown;
         const WindowGeometry window = Main();
         if (Tiled()) {
             EXPECT_EQ(window, tile);
-        } else if (typed.width >= 100 && typed.width + 2 * Band <= 1000 && typed.height + 2 * Band <= 900) {
+        } else if (granted) {
             EXPECT_EQ(window.width, typed.width + 2 * Band);
             EXPECT_EQ(window.height, typed.height + 2 * Band);
         }
