@@ -40,18 +40,28 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
     return RunWith(argv, display, {}, folder);
 }
 
-std::string DesktopName(Desktop desktop)
+const std::vector<DesktopRow>& Desktops()
 {
-    switch (desktop) {
-    case Desktop::BareX: return "BareX";
-    case Desktop::Openbox: return "Openbox";
-    case Desktop::Metacity: return "Metacity";
-    case Desktop::I3: return "I3";
-    case Desktop::Weston: return "Weston";
-    case Desktop::Sway: return "Sway";
-    }
-    return "?";
+    static const std::vector<DesktopRow> rows{
+        {Desktop::BareX, "BareX", {"xvfb", "xdotool"}},
+        {Desktop::Openbox, "Openbox", {"openbox", "wmctrl"}},
+        {Desktop::Metacity, "Metacity", {"metacity", "dbus", "wmctrl"}},
+        {Desktop::I3, "I3", {"i3-wm", "fonts-dejavu-core"}},
+        {Desktop::Weston, "Weston", {"weston"}},
+        {Desktop::Sway, "Sway", {"sway", "wtype", "grim"}},
+    };
+    return rows;
 }
+
+const DesktopRow& RowOf(Desktop desktop)
+{
+    for (const DesktopRow& row : Desktops())
+        if (row.desktop == desktop)
+            return row;
+    throw std::logic_error("desktop " + std::to_string(static_cast<int>(desktop)) + " has no row in Desktops()");
+}
+
+std::string DesktopName(Desktop desktop) { return RowOf(desktop).name; }
 
 std::vector<std::string> DisplayServer::ClientEnvironment() const
 {

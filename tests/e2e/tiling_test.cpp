@@ -4,6 +4,7 @@
 // program asks: the picture is exact for the tile, and what the program asks
 // of the tiler is answered or refused at once.
 
+#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,7 @@ TEST_P(FourKTest, ATiledWindowFillingTheScreenShowsExactPicturesPassAfterPass)
     EXPECT_EQ(x_.ProgramErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3), NameOfDesktop());
 
 class TilingTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
@@ -88,7 +88,6 @@ TEST_P(TilingTest, AClickOnTheBlockedMainWindowLeavesTheKeysWithTheDialog)
     EXPECT_FALSE(DialogShows());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3), NameOfDesktop());
 
 } // namespace

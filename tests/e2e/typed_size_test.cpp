@@ -10,6 +10,7 @@
 // opens whole and on the screen, at its own client size.
 
 #include "tests/desktop/TitleSpy.h"
+#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,6 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
 INSTANTIATE_TEST_SUITE_P(Desktops, TypedSizeTest,
                          testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::I3,
                                          Desktop::Weston),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+                         NameOfDesktop());
 
 } // namespace

@@ -40,8 +40,8 @@ TEST_F(CaptionsScriptTest, ThePaintedCaptionPatternFindsThePaintedCaptionsOnly)
     const std::regex pattern(script_["painted_caption"], std::regex::extended);
     for (const std::int64_t shown : {1, 12345, 3999999})
         EXPECT_TRUE(std::regex_search(PaintedCaption(shown), pattern)) << PaintedCaption(shown);
-    for (const std::string& other : {ReversedCaption(12345), LineCaption(12345, 7, 480), ReversingCaption(12345, 7, 480),
-                                     LoadingCaption, PausedCaption, DialogTitle})
+    for (const std::string& other : {ReversedCaption(12345), LineCaption(12345, 7, 480),
+                                     ReversingCaption(12345, 7, 480), LoadingCaption, PausedCaption, DialogTitle})
         EXPECT_FALSE(std::regex_search(other, pattern)) << other;
 }
 
