@@ -83,11 +83,12 @@ WestonDesktop::~WestonDesktop() { ::Stop(weston_, SIGTERM); }
 
 std::vector<DisplayServer::SceneWindow> WestonDesktop::Scene()
 {
-    // View N (role xdg_toplevel, PID P, surface ID S, top-level window 'T' of quenbarrow, 0x..):
+    // View N (role xdg_toplevel, PID P, surface ID S, top-level window 'T' of APP_ID, 0x..):
     //     position: (x1, y1) -> (x2, y2)
     //     [opaque: (a1, b1) -> (a2, b2)]
+    // where the program's APP_ID is its menu entry's id.
     const std::string text = RunWith({"weston-debug", "scene-graph"}, {}, ClientEnvironment()).output;
-    static const std::regex view("surface ID ([0-9]+), top-level window '(.*)' of quenbarrow");
+    static const std::regex view("surface ID ([0-9]+), top-level window '(.*)' of org\\.quenbarrow\\.quenbarrow,");
     static const std::regex box("\\(([-0-9]+), ([-0-9]+)\\) -> \\(([-0-9]+), ([-0-9]+)\\)");
     struct Entry {
         SceneWindow window;

@@ -17,7 +17,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -104,6 +106,47 @@ TEST(WaylandTitleTest, ACompositorThatReadsNothingDuringAPassKeepsTheProgramAndG
     EXPECT_NE(scene.find(LineCaption(4000)), std::string::npos) << scene;
 }
 
+// What the program has asked of the compositor, as libwayland logs it under
+// WAYLAND_DEBUG=client: main sends the log to this file.
+std::string WaylandLog() { return RuntimeFolder() + "/requests.log"; }
+
+std::string LoggedSince(std::streamoff start)
+{
+    std::ifstream log(WaylandLog());
+    log.seekg(start);
+    return std::string(std::istreambuf_iterator<char>(log), {});
+}
+
+std::streamoff LogSize() { return std::ifstream(WaylandLog(), std::ios::ate).tellg(); }
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(WaylandTitleTest, APassSendsItsLastCaptionOnce)
+{
+    TApplication application;
+    TForm form;
+    form.SetVisible(true);
+    application.ProcessMessages();
+    ASSERT_TRUE(form.Widget()->windowHandle());
+
+    const std::streamoff start = LogSize();
+    for (int line = 1; line <= 500; ++line)
+        form.SetCaption(LineCaption(line));
+    // The pass's pump, then whatever the pump left posted.
+    for (int pump = 0; pump < 5; ++pump)
+        application.ProcessMessages();
+
+    const std::string sent = LoggedSince(start);
+    EXPECT_EQ(Count(sent, "set_title(\"" + LineCaption(500) + "\")"), 1) << sent;
+    EXPECT_EQ(form.Widget()->windowTitle().toStdString(), LineCaption(500));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -117,6 +160,13 @@ int main(int argc, char* argv[])
         setenv("WAYLAND_DISPLAY", Weston::Socket, 1);
         setenv("QT_QPA_PLATFORM", "wayland", 1);
         unsetenv("DISPLAY");
+        // Every request the program sends, logged to a file the tests read.
+        setenv("WAYLAND_DEBUG", "client", 1);
+        std::fflush(stderr);
+        const int log = ::open(WaylandLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0)
+            throw std::runtime_error("cannot log to " + WaylandLog());
+        ::close(log);
         QApplication toolkit(argc, argv);
         result = RUN_ALL_TESTS();
     }

@@ -50,6 +50,11 @@ protected:
         id_ = static_cast<xcb_window_t>(window_.windowHandle()->winId());
     }
 
+    void SetTitle(const std::string& title)
+    {
+        native::SetTitle(*window_.windowHandle(), title, [this](const QString& text) { window_.setWindowTitle(text); });
+    }
+
     QWidget window_;
     xcb_window_t id_ = 0;
 };
@@ -57,7 +62,7 @@ protected:
 TEST_F(X11TitleTest, TheLastOfAQuickRunOfTitlesIsOnTheServerOnceSent)
 {
     for (int line = 1; line <= 50; ++line)
-        native::SetTitle(*window_.windowHandle(), "setting pixels on line " + std::to_string(line));
+        SetTitle("setting pixels on line " + std::to_string(line));
     native::SendTitles();
 
     EXPECT_EQ(ServerProperty(id_, "_NET_WM_NAME"), "setting pixels on line 50");
@@ -66,7 +71,7 @@ TEST_F(X11TitleTest, TheLastOfAQuickRunOfTitlesIsOnTheServerOnceSent)
 
 TEST_F(X11TitleTest, LatinOneTitleIsUtf8InTheNewerProperty)
 {
-    native::SetTitle(*window_.windowHandle(), "pi \xe0 la carte \xb7 3");
+    SetTitle("pi \xe0 la carte \xb7 3");
     native::SendTitles();
 
     EXPECT_EQ(ServerProperty(id_, "_NET_WM_NAME"), "pi \xc3\xa0 la carte \xc2\xb7 3");

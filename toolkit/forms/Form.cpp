@@ -85,10 +85,12 @@ void TForm::SetFixedClientSize(int width, int height) { widget_->setFixedSize(wi
 void TForm::SetActiveControl(const Focusable* control) { activeControl_ = control ? control->FocusWidget() : nullptr; }
 
 // The window has every caption at once; what the window system is sent of
-// them is native::SetTitle's choice. Qt's record of the widget's title (a
-// search for its placeholder, a change event and a signal) follows once for
-// a run of captions, at the next dispatch: the painter sets a caption for
-// every line.
+// them is native::SetTitle's choice. Where it goes past Qt's records (on X)
+// or sets only the window's (offscreen), the widget's record (a search for
+// its placeholder, a change event and a signal) follows once for a run of
+// captions, at the next dispatch: the painter sets a caption for every line.
+// On Wayland the title it sends goes through the widget, which sends it once;
+// a held title is sent only while its window, the widget's child, exists.
 void TForm::SetCaption(const std::string& caption)
 {
     caption_ = caption;
@@ -97,8 +99,9 @@ void TForm::SetCaption(const std::string& caption)
         widget_->setWindowTitle(Latin1(caption));
         return;
     }
-    native::SetTitle(*window, caption);
-    if (titleSyncPosted_)
+    const bool recordsFollow = native::SetTitle(
+        *window, caption, [widget = widget_.data()](const QString& title) { widget->setWindowTitle(title); });
+    if (!recordsFollow || titleSyncPosted_)
         return;
     titleSyncPosted_ = true;
     QMetaObject::invokeMethod(
@@ -127,6 +130,7 @@ void TForm::SetVisible(bool visible)
     EventLoop::Current().Dispatch(OnActivate);
     AlignControls();
     reportedClientSize_ = DeviceClientRect().size();
+    reportedPixelRatio_ = widget_->devicePixelRatioF();
     EventLoop::Current().Dispatch(OnResize);
 }
 
@@ -274,9 +278,11 @@ void TForm::NotifySizeChange()
         return;
     }
     const QSize size = DeviceClientRect().size();
-    if (size == reportedClientSize_)
+    const double ratio = widget_->devicePixelRatioF();
+    if (size == reportedClientSize_ && ratio == reportedPixelRatio_)
         return;
     reportedClientSize_ = size;
+    reportedPixelRatio_ = ratio;
     EventLoop::Current().Dispatch(OnResize);
 }
 

@@ -26,6 +26,7 @@ struct TitleTraffic {
     Clock::time_point lastSent;
     bool x11Unflushed = false;
     QPointer<QWindow> heldFor;
+    TitleToQt heldToQt;
     std::string held;
     // A title is written into one of these in turn: the window holds the
     // other, so the one written is not shared and its storage is reused, not
@@ -55,25 +56,27 @@ void HandToQt(QWindow& window, const std::string& latin1Title)
 
 } // namespace
 
-void SetTitle(QWindow& window, const std::string& latin1Title)
+bool SetTitle(QWindow& window, const std::string& latin1Title, const TitleToQt& toQt)
 {
-    const Clock::time_point now = Clock::now();
+    // The clock is read only where titles are throttled.
     if (WriteX11Title(&window, latin1Title)) {
         traffic.x11Unflushed = true;
-        if (now - traffic.lastSent >= X11FlushInterval)
+        if (Clock::now() - traffic.lastSent >= X11FlushInterval)
             SendTitles();
-        return;
+        return true;
     }
     if (!IsWayland()) {
         HandToQt(window, latin1Title);
-        return;
+        return true;
     }
     if (traffic.heldFor && traffic.heldFor != &window)
         SendTitles();
     traffic.heldFor = &window;
+    traffic.heldToQt = toQt;
     traffic.held = latin1Title;
-    if (now - traffic.lastSent >= DisplayFrame(window))
+    if (Clock::now() - traffic.lastSent >= DisplayFrame(window))
         SendTitles();
+    return false;
 }
 
 void SendTitles()
@@ -88,7 +91,7 @@ void SendTitles()
         // The form's record of its title may have taken the newest text to
         // the window already; it is not asked twice.
         if (window->title() != QLatin1StringView(traffic.held.data(), static_cast<qsizetype>(traffic.held.size()))) {
-            HandToQt(*window, traffic.held);
+            traffic.heldToQt(QString::fromLatin1(traffic.held.data(), static_cast<qsizetype>(traffic.held.size())));
             traffic.lastSent = Clock::now();
         }
     }
