@@ -54,15 +54,24 @@ run: deps-run
 	@# session, the display gone), which make need not repeat.
 	@$(BUILD)/quenbarrow || [ $$? = 1 ]
 
-# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'. A test
-# that fails runs again, TEST_RUNS runs in all at the most: a desktop test
-# drives a window manager or compositor it does not control, and a fault
-# fails every run.
+# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'. Every test
+# runs once. Only a desktop test (label desktop) that fails may run again,
+# up to TEST_RUNS runs in all: it drives a window manager or compositor it
+# does not control. The rerun is announced, with the tests it repeats, so a
+# flaky case is seen; a failure of any other test fails at once, and
+# TEST_RUNS=1 allows no rerun at all.
 CTEST_ARGS ?=
 TEST_RUNS  ?= 2
 test: build
-	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
-	    ctest --output-on-failure -j $(JOBS) --repeat until-pass:$(TEST_RUNS) $(CTEST_ARGS)
+	@cd $(BUILD) && export LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt && \
+	  if ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS); then exit 0; fi; \
+	  failed=$$(cut -d: -f1 Testing/Temporary/LastTestsFailed.log); \
+	  desktop=$$(ctest -N -L desktop | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p'); \
+	  for number in $$failed; do echo "$$desktop" | grep -qx "$$number" || exit 1; done; \
+	  [ $(TEST_RUNS) -gt 1 ] || exit 1; \
+	  echo "*** RERUN: only desktop tests failed; these run again:"; \
+	  sed 's/^[0-9]*:/***   /' Testing/Temporary/LastTestsFailed.log; \
+	  ctest --output-on-failure --rerun-failed --repeat until-pass:$$(($(TEST_RUNS) - 1))
 
 bench: build
 	$(BUILD)/bench/quenbarrow-bench

@@ -7,6 +7,7 @@
 
 #include "tests/desktop/XDesktop.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -150,7 +151,12 @@ void WestonDesktop::CloseByFrame(const std::string& window)
 
 void WestonDesktop::MoveTo(int x, int y)
 {
-    // Out of weston's window, then in where it is wanted.
+    // Out of weston's window, then in where it is wanted, which is always on
+    // weston's screen: X would stop a point past it in the spare column, and
+    // a press there, released inside weston's window, leaves weston's
+    // pointer focus stuck on one surface, so that every later click is lost.
+    x = std::clamp(x, 0, screenWidth_ - 1);
+    y = std::clamp(y, 0, screenHeight_ - 1);
     MovePointer(screenWidth_, y);
     MovePointer(x, y);
 }
