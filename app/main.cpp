@@ -5,6 +5,7 @@
 #include "toolkit/native/WindowSystem.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +59,13 @@ int main(int argc, char* argv[])
     // The program takes no command line: Qt gets only the program's name, so
     // none of its own options (-qwindowgeometry and the like) apply.
     int toolkitArgc = argc > 0 ? 1 : 0;
+    // Qt 6.4's Wayland text input warns on every run under mutter of a
+    // keyboard leaving no surface; nothing is wrong, and nothing for the user.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.wayland.textinput.warning=false"));
     QApplication toolkit(toolkitArgc, argv);
+    // The window's id on Wayland, by which the desktop finds the program's
+    // menu entry, its name and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quenbarrow.quenbarrow"));
     // Qt would draw nothing there and its painter would fail at the first
     // paint: say so at once, as nothing, a message box included, can show.
     if (const int depth = native::UnpaintableScreenDepth()) {

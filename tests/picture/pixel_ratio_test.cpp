@@ -59,8 +59,7 @@ void ExpectShownPicture(const QSize& client)
             if (inBand)
                 ASSERT_EQ(shown.pixel(x, y), band) << x << ", " << y;
             else
-                ASSERT_EQ(shown.pixel(x, y) == 0xffffffffu, CellColours(x - Band, y - Band) == 'W')
-                    << x << ", " << y;
+                ASSERT_EQ(shown.pixel(x, y) == 0xffffffffu, CellColours(x - Band, y - Band) == 'W') << x << ", " << y;
         }
 }
 
