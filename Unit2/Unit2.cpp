@@ -28,6 +28,10 @@ TForm2::TForm2()
     RadioGroup1.SetItemIndex(0);
     RadioGroup2.SetItemIndex(0);
     MaskEdit1.SetText("1");
+    // A screen reader names each field by the label before it.
+    Label2.SetFocusControl(MaskEdit1);
+    Label3.SetFocusControl(MaskEdit2);
+    Label4.SetFocusControl(MaskEdit3);
     // The state the two handlers give the choices selected at start.
     RadioGroup2Click();
     CheckBox1Click();

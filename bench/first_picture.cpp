@@ -235,9 +235,12 @@ bool WaitForCompletePicture(Server& server, const FoldedDigits& digits, const st
     return false;
 }
 
-void Keys(const std::string& keys)
+// The keys named, one after the other, with the pointer over the picture.
+void Keys(const std::vector<std::string>& keys)
 {
-    std::system(("xdotool mousemove 200 200 key --delay 30 " + keys + " >/dev/null 2>&1").c_str());
+    std::vector<std::string> argv{"xdotool", "mousemove", "200", "200", "key", "--delay", "30"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    Run(Launch(argv));
 }
 
 // The peak resident memory of process `pid` so far, in MB.
@@ -298,7 +301,7 @@ int main(int argc, char* argv[])
         // ESC over the picture (without a window manager the keyboard goes
         // where the pointer is), then "Maximize screen" (three fields back
         // from the delay) and the Okay button after it.
-        std::system("xdotool mousemove 200 200 >/dev/null 2>&1");
+        Run(Launch({"xdotool", "mousemove", "200", "200"}));
         const auto escape = Clock::now();
         server.PressKey(0xff1b); // Escape
         const auto dialogDeadline = Clock::now() + std::chrono::seconds(10);
@@ -311,7 +314,7 @@ int main(int argc, char* argv[])
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const double dialog = Milliseconds(escape, Clock::now());
-        Keys("shift+Tab shift+Tab shift+Tab space Tab");
+        Keys({"shift+Tab", "shift+Tab", "shift+Tab", "space", "Tab"});
         const std::string shown = server.Find(PictureDone)->caption;
         const auto t1 = Clock::now();
         server.PressKey(0xff0d); // Return

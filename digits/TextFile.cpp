@@ -43,6 +43,15 @@ bool AwaitWriter(int fd, std::chrono::milliseconds bound)
     }
 }
 
+// Why a file of this kind is no digit file (a folder, a device, a socket),
+// as a system error; 0 for a regular file or a named pipe.
+int NotADigitFile(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))
+        return 0;
+    return S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+}
+
 } // namespace
 
 std::chrono::milliseconds TextFile::WriterWait{5000};
@@ -61,17 +70,24 @@ TextFile::~TextFile() { CloseQuietly(); }
 int TextFile::Open(const char* name)
 {
     CloseQuietly();
+    // A device is never opened: opening one can act (a terminal, a tape, a
+    // watchdog), and what it reads is no digit file. It is looked at first,
+    // and what was opened is looked at again, in case the name changed.
+    struct stat info { };
+    if (::stat(name, &info) != 0)
+        return IoErrorNumber(errno);
+    if (const int refused = NotADigitFile(info))
+        return IoErrorNumber(refused);
     // Without O_NONBLOCK the open of a named pipe would wait for a writer
     // for good, with the program frozen on its loading caption.
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return IoErrorNumber(errno);
-    struct stat info { };
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
+    else if (const int refused = NotADigitFile(info))
+        error = refused;
     else if (S_ISFIFO(info.st_mode) && !AwaitWriter(fd, WriterWait))
         error = ETIMEDOUT;
     // The reads wait for the data, as on any file.

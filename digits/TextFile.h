@@ -30,7 +30,9 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     // Opens `name` for reading only; returns 0, or the error number.
-    // A folder cannot be opened (5, access denied). A named pipe opens once
+    // Only a regular file or a named pipe opens: a folder, a device or a
+    // socket is refused as access denied (5), a device without being
+    // opened. A named pipe opens once
     // a program writes to it, whether it came before or comes within
     // WriterWait; one nobody writes to within that time cannot be opened.
     int Open(const char* name);

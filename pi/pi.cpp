@@ -107,6 +107,7 @@ TForm1::TForm1() : Timer1(false, 10000), StringGrid1(*this, 1025, 606, 500, 500)
     SetIcon(QuenbarrowIcon());
     SetActiveControl(&StringGrid1);
     SetDesignVisible(true);
+    StringGrid1.SetAccessibleName("Picture");
 
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer2.OnTimer = [this] { Timer2Timer(); };

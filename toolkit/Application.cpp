@@ -1,18 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/Application.h"
 
+#include "toolkit/forms/Accessible.h"
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/FormRegistry.h"
+#include "toolkit/forms/KeyReleaseFilter.h"
 #include "toolkit/forms/Latin1.h"
 #include "toolkit/forms/StringGrid.h"
 #include "toolkit/native/Titles.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <csignal>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Notes every key pressed in the program while a message box of start-up is
+// up, as the box's.
+class StartUpBoxKeys final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            KeyReleaseFilter::ForDisplay().NoteStartUpBoxPress(*static_cast<QKeyEvent*>(event));
+        return false;
+    }
+};
+
+} // namespace
 
 TApplication::TApplication()
 {
@@ -22,6 +41,7 @@ TApplication::TApplication()
     std::signal(SIGPIPE, SIG_IGN);
     // The main form's close, not the last window's, ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleRoles();
     loop_.SetErrorSink([this](const Exception& error) { ShowException(error); });
     // Whenever the queue has been emptied: a title still waiting goes out,
     // then the grids show what a running repaint has drawn and post their
@@ -43,9 +63,14 @@ void TApplication::Initialize() { }
 void TApplication::Adopt(TForm* form)
 {
     forms_.emplace_back(form);
-    if (!FormRegistry::Main())
+    const bool main = !FormRegistry::Main();
+    if (main)
         FormRegistry::SetMain(form);
+    // The main form's first show runs the start-up's handlers, with their
+    // message boxes, before any other form exists.
+    startingUp_ = main;
     form->AfterConstruction();
+    startingUp_ = false;
 }
 
 TForm* TApplication::MainForm() const { return FormRegistry::Main(); }
@@ -59,6 +84,11 @@ void TApplication::Run()
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags)
 {
+    // The ESC that closes a box of start-up is the box's: its release, in
+    // the main window, must not open anything.
+    StartUpBoxKeys boxKeys;
+    if (startingUp_)
+        QCoreApplication::instance()->installEventFilter(&boxKeys);
     if (responder_)
         return responder_({text, caption, flags});
     QMessageBox box((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon, Latin1(caption), Latin1(text),

@@ -85,6 +85,8 @@ private:
     EventLoop loop_;
     std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;
+    // While the main form's creation runs the start-up's handlers.
+    bool startingUp_ = false;
     MessageBoxResponder responder_;
 };
 

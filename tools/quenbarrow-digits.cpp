@@ -4,6 +4,9 @@
 //
 // The digits go to a temporary file next to FILE that is renamed into place
 // only once it is complete, so FILE is either the old file or a whole new one.
+// Only a regular file is replaced (a symlink to one keeps its link and gets a
+// new target); any other kind of FILE, a device, a FIFO, a folder, is left as
+// it is. FILE "-" is standard output, written straight.
 // On a terminal it shows how far it has got and how long it took; otherwise
 // it writes nothing but errors.
 
@@ -29,6 +32,7 @@ namespace {
 
 constexpr const char* ProgramName = "quenbarrow-digits";
 constexpr const char* DefaultFile = "QUENBARROW.DIG";
+constexpr const char* StandardOutput = "-";
 constexpr unsigned long DefaultCount = 4'000'000;
 // Far beyond any real use; keeps the size arithmetic below well inside range.
 constexpr unsigned long MaxCount = 1'000'000'000;
@@ -129,7 +133,7 @@ Options ParseArgs(int argc, char** argv)
             } else if (arg == "-h" || arg == "--help") {
                 std::printf("usage: %s [FILE] [N]\n"
                             "Writes the first N decimal digits of pi to FILE "
-                            "(default %s, N = %lu).\n"
+                            "(default %s, N = %lu; - for standard output).\n"
                             "  -n, --count N   number of digits\n",
                             ProgramName, DefaultFile, DefaultCount);
                 std::exit(0);
@@ -183,6 +187,46 @@ int CreateTemp(const std::string& file)
         Fail("cannot create a temporary file for '" + file + "'", errno);
     HaveTemp = 1;
     return fd;
+}
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// The path the digits are renamed to: FILE itself when it is a regular file
+// or does not exist yet, the file a symlink names when that is a regular one.
+// Anything else is refused before it can be replaced; a path that cannot be
+// looked at is left for creating the temporary file beside it to report.
+std::string FileToReplace(const std::string& file)
+{
+    struct stat st { };
+    if (lstat(file.c_str(), &st) != 0)
+        return file;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && stat(file.c_str(), &st) != 0)
+        Fail("cannot follow the symlink '" + file + "'", errno);
+    if (!S_ISREG(st.st_mode))
+        Fail("'" + file + (link ? "' leads to " : "' is ") + KindOf(st.st_mode)
+             + ", not a regular file: left as it is (- writes to standard output)");
+    if (!link)
+        return file;
+    char* resolved = realpath(file.c_str(), nullptr);
+    if (resolved == nullptr)
+        Fail("cannot follow the symlink '" + file + "'", errno);
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
 }
 
 // A percentage on one terminal line, then the time the whole run took.
@@ -352,14 +396,14 @@ std::string PiDigits(unsigned long count)
     Fail("internal error: could not settle the last digit");
 }
 
-void WriteAll(int fd, std::string_view data)
+void WriteAll(int fd, std::string_view data, const char* what)
 {
     while (!data.empty()) {
         const ssize_t n = write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            Fail("cannot write the temporary file", errno);
+            Fail(std::string("cannot write ") + what, errno);
         }
         data.remove_prefix(static_cast<size_t>(n));
     }
@@ -375,14 +419,24 @@ int main(int argc, char** argv)
     const mode_t mask = umask(0);
     umask(mask);
 
+    if (opt.file == StandardOutput) {
+        const std::string digits = PiDigits(opt.count);
+        mpfr_free_cache();
+        WriteAll(STDOUT_FILENO, digits, "to standard output");
+        TheProgress.Finish(opt.count);
+        return 0;
+    }
+
     InstallHandlers();
-    // Created before the long computation so a bad FILE fails fast.
-    const int fd = CreateTemp(opt.file);
+    // Looked at, and the temporary file created, before the long computation
+    // so a bad FILE fails fast.
+    const std::string file = FileToReplace(opt.file);
+    const int fd = CreateTemp(file);
 
     const std::string digits = PiDigits(opt.count);
     mpfr_free_cache();
 
-    WriteAll(fd, digits);
+    WriteAll(fd, digits, "the temporary file");
     if (fchmod(fd, 0666 & ~mask) != 0)
         Fail("cannot set the mode of the temporary file", errno);
     // The data must be on disk before the rename makes it visible as FILE.
@@ -391,10 +445,13 @@ int main(int argc, char** argv)
     if (close(fd) != 0)
         Fail("cannot close the temporary file", errno);
 
+    // FILE may have been made something else while the digits were computed.
+    if (FileToReplace(opt.file) != file)
+        Fail("'" + opt.file + "' changed while the digits were computed: left as it is");
     {
         SignalBlock block;
-        if (rename(TempPath, opt.file.c_str()) != 0)
-            Fail("cannot replace '" + opt.file + "'", errno);
+        if (rename(TempPath, file.c_str()) != 0)
+            Fail("cannot replace '" + file + "'", errno);
         HaveTemp = 0;
     }
     TheProgress.Finish(opt.count);

@@ -5,6 +5,7 @@
 
 #include "tests/cycle/CycleFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -174,6 +175,56 @@ TEST_F(DialogTest, NoButtonIsADefaultButton)
         EXPECT_FALSE(push->isDefault()) << push->text().toStdString();
         EXPECT_FALSE(push->autoDefault()) << push->text().toStdString();
     }
+}
+
+// What a screen reader says of a window or a control: the kind of thing it
+// is and its name, read through Qt's accessibility interface as the desktop's
+// bridge reads it.
+std::pair<QAccessible::Role, std::string> Spoken(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (!accessible)
+        return {QAccessible::NoRole, "no accessible interface"};
+    return {accessible->role(), accessible->text(QAccessible::Name).toStdString()};
+}
+
+TEST_F(DialogTest, AScreenReaderHearsEachControlByItsName)
+{
+    struct Case {
+        QWidget* widget;
+        QAccessible::Role role;
+        std::string name;
+    };
+    std::vector<Case> cases;
+    // Shown, with every control in view: the starting digit specified.
+    ShowDialog([&](TForm2& dialog) {
+        Pick(dialog.RadioGroup2, 1);
+        cases = {
+            {dialog.Widget(), QAccessible::Dialog, "Quenbarrow configuration"},
+            {dialog.Label1.Widget(), QAccessible::StaticText, "Select parameters"},
+            {dialog.RadioGroup1.Widget(), QAccessible::Grouping, "Delay time"},
+            {Item(dialog.RadioGroup1, 0), QAccessible::RadioButton, "10 seconds"},
+            {Item(dialog.RadioGroup1, 3), QAccessible::RadioButton, "60 seconds"},
+            {dialog.RadioGroup2.Widget(), QAccessible::Grouping, "Starting digit"},
+            {Item(dialog.RadioGroup2, 0), QAccessible::RadioButton, "Randomly select starting digit"},
+            {Item(dialog.RadioGroup2, 1), QAccessible::RadioButton, "Specify starting digit"},
+            // Each field by its label.
+            {dialog.MaskEdit1.Widget(), QAccessible::EditableText, "Starting digit"},
+            {dialog.MaskEdit2.Widget(), QAccessible::EditableText, "Pixels per line"},
+            {dialog.MaskEdit3.Widget(), QAccessible::EditableText, "Number of lines"},
+            {dialog.CheckBox1.Widget(), QAccessible::CheckBox, "Maximize screen"},
+            {dialog.Button1.Widget(), QAccessible::Button, "Okay"},
+            {dialog.Button2.Widget(), QAccessible::Button, "Cancel"},
+            {dialog.Button3.Widget(), QAccessible::Button, "Exit"},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(Spoken(c.widget), std::make_pair(c.role, c.name)) << c.name;
+        return Close::Cancel;
+    });
+    ASSERT_FALSE(cases.empty());
+    // The window the picture is in, and the picture.
+    EXPECT_EQ(Spoken(Form1->Widget()).first, QAccessible::Window);
+    EXPECT_EQ(Spoken(Form1->StringGrid1.Widget()), std::make_pair(QAccessible::Graphic, std::string("Picture")));
 }
 
 // The masked fields: keystrokes and the text read back.

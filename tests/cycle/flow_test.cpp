@@ -574,6 +574,49 @@ TEST_F(FlowTest, EscapeOpensTheDialogWhateverTheModifiersAndTheFocus)
     }
 }
 
+// ESC released in the main window opens the dialog whatever window got its
+// press: another program's, whose press the program never sees, or the
+// error report of a refused starting digit, which the press closes; the
+// release then comes to the main window once the report is gone.
+TEST_F(FlowTest, EscapeReleasedInTheMainWindowOpensTheDialogWhereverItWasPressed)
+{
+    StartWithDigits(PiDigits);
+    for (QWidget* target : {Form1->StringGrid1.Widget(), Form1->Widget()}) {
+        SCOPED_TRACE(target == Form1->Widget() ? "main window" : "grid");
+        int showings = 0;
+        AnswerDialog([&showings](TForm2&) {
+            ++showings;
+            return 2; // Cancel
+        });
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        EXPECT_EQ(showings, 1) << "pressed in another program";
+        Application->ProcessMessages();
+    }
+
+    application_->SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+        boxes_.push_back({request.text, request.caption, request.flags, Form1->Caption(), Form2 != nullptr});
+        QCoreApplication::postEvent(Form1->Widget()->focusWidget(),
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        return IDOK;
+    });
+    int showings = 0;
+    ASSERT_TRUE(Configure([&showings](TForm2& dialog) {
+        ++showings;
+        SpecifyStart(dialog, "{Home}{Del}");
+        return Close::Okay;
+    }));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "'' is not a valid integer value.");
+    AnswerDialog([&showings](TForm2&) {
+        ++showings;
+        return 2; // Cancel
+    });
+    Application->ProcessMessages();
+    EXPECT_EQ(showings, 2) << "the release after the report opened no dialog";
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
 TEST_F(FlowTest, OtherReleasedKeysDoNothing)
 {
     StartWithDigits(PiDigits); // Timer2 due at 10100

@@ -5,6 +5,7 @@
 // the main window and stays above it; the picture is exact at every size it
 // gets.
 
+#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <QLibraryInfo>
@@ -180,11 +181,12 @@ TEST_P(DesktopTest, AResizeWhileTheDialogIsOpenIsFittedWhenItCloses)
 // pixels: the window manager's maximize and a typed size each give an exact
 // picture inside a band of 3 pixels. No whole number of layout pixels gives
 // 641 + 6 or 481 + 6 device pixels at this scale; on X the program asks the
-// server for them. On Wayland the window is as large as Qt makes it, whole
-// layout pixels scaled and rounded, and the program takes the nearest of
-// those, the smaller on a tie: 517 or 518 layout pixels give 646 or 648, 389
-// or 390 give 486 or 488. Weston has no fractional scales of its own (whole
-// output scales, no wp_fractional_scale_v1): the scale there is Qt's.
+// server for them. On Wayland the window is whole layout pixels scaled, and
+// the program takes the nearest size that is whole in device pixels too, as
+// a compositor at a fractional scale shows the scaled size unrounded: 516 or
+// 520 layout pixels give 645 or 650, 388 or 392 give 485 or 490. Weston has
+// no fractional scales of its own (whole output scales, no
+// wp_fractional_scale_v1): the scale there is Qt's.
 TEST_P(DesktopTest, AtAFractionalScaleThePictureIsExactInsideA3PixelBand)
 {
     if (x_.Wayland() && QLibraryInfo::version() < QVersionNumber(6, 5))
@@ -206,8 +208,8 @@ TEST_P(DesktopTest, AtAFractionalScaleThePictureIsExactInsideA3PixelBand)
     Press(dialog, scaled(Okay));
     caption = ExpectNewPicture(caption);
     const WindowGeometry typed = Main();
-    EXPECT_EQ(typed.width, x_.Wayland() ? 646 : 641 + 2 * Band);
-    EXPECT_EQ(typed.height, x_.Wayland() ? 486 : 481 + 2 * Band);
+    EXPECT_EQ(typed.width, x_.Wayland() ? 645 : 641 + 2 * Band);
+    EXPECT_EQ(typed.height, x_.Wayland() ? 485 : 481 + 2 * Band);
 }
 
 TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
@@ -220,6 +222,6 @@ TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest,
                          testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::Weston),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+                         NameOfDesktop());
 
 } // namespace

@@ -4,9 +4,16 @@
 // program asks: the picture is exact for the tile, and what the program asks
 // of the tiler is answered or refused at once.
 
+#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
+#include <QLibraryInfo>
+#include <QVersionNumber>
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -30,8 +37,7 @@ TEST_P(FourKTest, ATiledWindowFillingTheScreenShowsExactPicturesPassAfterPass)
     EXPECT_EQ(x_.ProgramErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3), NameOfDesktop());
 
 class TilingTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
@@ -88,7 +94,52 @@ TEST_P(TilingTest, AClickOnTheBlockedMainWindowLeavesTheKeysWithTheDialog)
     EXPECT_FALSE(DialogShows());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3), NameOfDesktop());
+
+// A typed size on a tile sway shows: the window keeps the tile's size, as
+// under i3, and the picture is exact for it. Qt tells a tiled window's state
+// only through its private headers, which the build uses from Qt 6.8 on
+// (Debian 13); before, the program asks the size and sway shows that much of
+// the tile. The dialog is worked by the keyboard from the box it first opens
+// with: the width field lies two on in the tab order, the height next, Okay
+// three on from there.
+class SwayTileTest : public DesktopFixture, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    SwayTileTest() : DesktopFixture(Desktop::Sway) { }
+
+    void TypeSizeAndOkay(int width, int height)
+    {
+        OpenDialog();
+        x_.Key("Tab");
+        for (const int value : {width, height}) {
+            x_.Key("Tab");
+            x_.Key("End");
+            for (int i = 0; i < 4; ++i)
+                x_.Key("BackSpace");
+            x_.Type(std::to_string(value));
+        }
+        for (int i = 0; i < 3; ++i)
+            x_.Key("Tab");
+        x_.Key("space");
+    }
+};
+
+TEST_P(SwayTileTest, ATypedSizeKeepsTheTileAndThePictureExactForIt)
+{
+    if (QLibraryInfo::version() < QVersionNumber(6, 8))
+        GTEST_SKIP() << "the program reads a tiled window's state from Qt 6.8 on";
+    Start();
+    const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry tile = Main();
+    TypeSizeAndOkay(GetParam().first, GetParam().second);
+    ExpectNewPicture(caption);
+    EXPECT_EQ(Main(), tile);
+    EXPECT_EQ(x_.ProgramErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SwayTileTest, testing::Values(std::pair(640, 480), std::pair(2000, 999)),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace

@@ -153,6 +153,21 @@ printf 31415926535 >"$own/QUENBARROW.DIG"
 check "typed where there is no digit file, the program runs in the data folder" \
     runs_in "$home" "$prefix/share/quenbarrow"
 check "typed where there is a digit file, the program runs there" runs_in "$own" "$own"
+# Only a regular file or a named pipe is a digit file to run beside; the
+# program reads nothing else.
+piped="$scratch/digits through a pipe"
+mkdir "$piped" && mkfifo "$piped/QUENBARROW.DIG"
+check "typed where the digit file is a named pipe, the program runs there" runs_in "$piped" "$piped"
+for kind in folder device; do
+    other="$scratch/a $kind named QUENBARROW.DIG"
+    mkdir "$other"
+    case $kind in
+    folder) mkdir "$other/QUENBARROW.DIG" ;;
+    device) ln -s /dev/null "$other/QUENBARROW.DIG" ;;
+    esac
+    check "typed where a $kind is named QUENBARROW.DIG, the program runs in the data folder" \
+        runs_in "$other" "$prefix/share/quenbarrow"
+done
 
 echo "$passed passed, $failed failed"
 test "$failed" = 0

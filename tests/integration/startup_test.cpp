@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <chrono>
 #include <utility>
@@ -69,8 +70,12 @@ TEST_F(StartupTest, TheReleaseOfTheEscThatClosedTheStartUpReportOpensNoDialog)
         digits += Pi20;
     digits.resize(999);
     WriteDigitFile(digits + "x");
-    application_->SetMessageBoxResponder([this](const MessageBoxRequest& request) {
+    // The box takes the press; none of the program's windows sees it.
+    QWidget box;
+    application_->SetMessageBoxResponder([this, &box](const MessageBoxRequest& request) {
         boxes_.push_back({request.text, request.caption, request.flags, Form1->Caption(), Form2 != nullptr});
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &press);
         QCoreApplication::postEvent(Form1->Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
         return IDOK;
     });

@@ -102,8 +102,7 @@ bool ProgramHarness::CanvasWhite(int x, int y) const
 
 void ReleaseKeyIn(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    // Pressed first, as a user does: a release counts only in the window
-    // that got the key's press.
+    // Pressed first, as a user does.
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);

@@ -2,7 +2,8 @@
 // The key-release filter's decisions: an X server may repeat a held key as a
 // release and a press with one timestamp, and then only a release that no
 // such press follows is the user letting go of the key; and a release counts
-// only in the window that got the key's press.
+// wherever its press went, but for a key pressed on a message box of
+// start-up.
 
 #include "toolkit/forms/KeyReleaseFilter.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,7 +29,7 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return QWidget::event(event);
-        filter_.NotePress(*this, *static_cast<QKeyEvent*>(event));
+        filter_.NotePress(*static_cast<QKeyEvent*>(event));
         return true;
     }
 
@@ -102,7 +104,7 @@ TEST(KeyReleaseFilter, OnTheDisplayAReleaseIsDecidedBeforeAnythingQueuedBehindIt
     QObject receiver;
     QWidget window;
     bool queuedRan = false;
-    filter.NotePress(window, *Key(QEvent::KeyPress, Qt::Key_Escape, 100));
+    filter.NotePress(*Key(QEvent::KeyPress, Qt::Key_Escape, 100));
     QMetaObject::invokeMethod(
         &receiver, [&] { queuedRan = true; }, Qt::QueuedConnection);
     EXPECT_TRUE(filter.IsPhysicalRelease(*Key(QEvent::KeyRelease, Qt::Key_Escape, 100)));
@@ -111,23 +113,27 @@ TEST(KeyReleaseFilter, OnTheDisplayAReleaseIsDecidedBeforeAnythingQueuedBehindIt
     EXPECT_TRUE(queuedRan);
 }
 
-// The release of a key pressed in another window (a message box the press
-// closed, the dialog, another program) is not the user's key in this one;
-// one pressed here, on the window or on a widget inside it, is.
-TEST(KeyReleaseFilter, AReleaseCountsOnlyInTheWindowThatGotThePress)
+// The release of a key counts in this window wherever its press went: here,
+// on a widget here, in another window (the dialog, a message box), in
+// another program (no press seen). Only a key pressed while a message box of
+// start-up was up is that box's, until it is pressed again.
+TEST(KeyReleaseFilter, AReleaseCountsWhereverItsPressWentButOnAStartUpBox)
 {
-    enum class Pressed { Here, OnAWidgetHere, InAnotherWindow, Nowhere, HereThenInAnotherWindow };
+    enum class Press { Here, OnAWidgetHere, InAnotherWindow, OnAStartUpBox };
     struct Case {
         const char* what;
-        Pressed pressed;
+        std::vector<Press> presses;
         bool released;
     };
     const Case cases[] = {
-        {"pressed in this window", Pressed::Here, true},
-        {"pressed on a widget of this window", Pressed::OnAWidgetHere, true},
-        {"pressed in another window", Pressed::InAnotherWindow, false},
-        {"never pressed in a window of the program", Pressed::Nowhere, false},
-        {"pressed here, then again in another window", Pressed::HereThenInAnotherWindow, false},
+        {"pressed in this window", {Press::Here}, true},
+        {"pressed on a widget of this window", {Press::OnAWidgetHere}, true},
+        {"pressed in another window", {Press::InAnotherWindow}, true},
+        {"never pressed in a window of the program", {}, true},
+        {"pressed on a start-up box", {Press::OnAStartUpBox}, false},
+        {"pressed here, then on a start-up box", {Press::Here, Press::OnAStartUpBox}, false},
+        {"pressed on a start-up box, then here", {Press::OnAStartUpBox, Press::Here}, true},
+        {"pressed on a start-up box, then in another window", {Press::OnAStartUpBox, Press::InAnotherWindow}, true},
     };
     for (const bool repeatsComeAsPairs : {false, true})
         for (const Case& c : cases) {
@@ -136,20 +142,17 @@ TEST(KeyReleaseFilter, AReleaseCountsOnlyInTheWindowThatGotThePress)
             PressWatcher window(filter), other(filter);
             PressWatcher* const inside = new PressWatcher(filter, &window);
             const auto press = Key(QEvent::KeyPress, Qt::Key_Escape, 100);
-            switch (c.pressed) {
-            case Pressed::Here: filter.NotePress(window, *press); break;
-            case Pressed::OnAWidgetHere: filter.NotePress(*inside, *press); break;
-            case Pressed::InAnotherWindow: filter.NotePress(other, *press); break;
-            case Pressed::Nowhere: break;
-            case Pressed::HereThenInAnotherWindow:
-                filter.NotePress(window, *press);
-                filter.NotePress(other, *press);
-                break;
-            }
+            for (const Press where : c.presses)
+                switch (where) {
+                case Press::Here: QCoreApplication::sendEvent(&window, press.get()); break;
+                case Press::OnAWidgetHere: QCoreApplication::sendEvent(inside, press.get()); break;
+                case Press::InAnotherWindow: QCoreApplication::sendEvent(&other, press.get()); break;
+                case Press::OnAStartUpBox: filter.NoteStartUpBoxPress(*press); break;
+                }
             const auto key = filter.ReleasedKey(window, *Key(QEvent::KeyRelease, Qt::Key_Escape, 150));
             EXPECT_EQ(key.has_value(), c.released);
-            // The key is up: its next release here, without a press, is nobody's.
-            EXPECT_FALSE(filter.ReleasedKey(window, *Key(QEvent::KeyRelease, Qt::Key_Escape, 300)));
+            // The box's key is up with its release: the next one counts.
+            EXPECT_TRUE(filter.ReleasedKey(window, *Key(QEvent::KeyRelease, Qt::Key_Escape, 300)));
         }
 }
 

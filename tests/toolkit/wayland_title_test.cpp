@@ -170,6 +170,6 @@ int main(int argc, char* argv[])
         QApplication toolkit(argc, argv);
         result = RUN_ALL_TESTS();
     }
-    std::system(("rm -rf " + RuntimeFolder()).c_str());
+    Run(Launch({"rm", "-rf", RuntimeFolder()}));
     return result;
 }

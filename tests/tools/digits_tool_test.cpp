@@ -16,12 +16,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,7 +94,7 @@ public:
     {
         std::set<std::string> result;
         for (const auto& entry : fs::recursive_directory_iterator(path_))
-            result.insert(fs::relative(entry.path(), path_).string());
+            result.insert(entry.path().lexically_relative(path_).string());
         return result;
     }
 
@@ -111,8 +113,10 @@ struct Result {
 };
 
 // Starts the tool in `cwd` with default signal handling and its stderr on a
-// pipe, or on a terminal (a pseudo-terminal) when `terminal` is set.
-Child SpawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
+// pipe, or on a terminal (a pseudo-terminal) when `terminal` is set; its
+// stdout on `output`.
+Child SpawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false,
+                Stream output = Stream::File("/dev/null"))
 {
     Launch launch({Tool});
     launch.argv.insert(launch.argv.end(), args.begin(), args.end());
@@ -131,7 +135,7 @@ Child SpawnTool(const std::vector<std::string>& args, const fs::path& cwd, bool 
     } else if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe2 failed");
     }
-    launch.output = Stream::File("/dev/null");
+    launch.output = output;
     launch.errors = Stream::Descriptor(fds[1]);
     const pid_t pid = Spawn(launch);
     close(fds[1]);
@@ -147,9 +151,10 @@ Result Finish(Child child)
     return result;
 }
 
-Result RunTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false)
+Result RunTool(const std::vector<std::string>& args, const fs::path& cwd, bool terminal = false,
+               Stream output = Stream::File("/dev/null"))
 {
-    return Finish(SpawnTool(args, cwd, terminal));
+    return Finish(SpawnTool(args, cwd, terminal, output));
 }
 
 bool ExitedWith(const Result& result, int code)
@@ -280,11 +285,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const fs::path& dir) { std::ofstream(dir / "plain") << "x"; }},
                     // No user, root included, can create a file in /proc.
                     FailureCase{"UnwritableFolder", {"/proc/pi.dig", "50"}, 1, [](const fs::path&) {}},
-                    // The temporary file is made, then the final rename fails.
-                    FailureCase{"TargetIsAFolder",
-                                {"pi.dig", "50"},
-                                1,
-                                [](const fs::path& dir) { fs::create_directory(dir / "pi.dig"); }},
                     FailureCase{"ZeroCount", {"pi.dig", "0"}, 2, [](const fs::path&) {}},
                     FailureCase{"CountNotANumber", {"pi.dig", "12x"}, 2, [](const fs::path&) {}},
                     FailureCase{"UnknownOption", {"--fast", "pi.dig"}, 2, [](const fs::path&) {}}),
@@ -300,6 +300,139 @@ TEST_P(Failure, ExitsWithAMessageAndLeavesNothing)
     EXPECT_TRUE(ExitedWith(result, GetParam().exitCode)) << "status " << result.status << ": " << result.stderrText;
     EXPECT_NE(result.stderrText.find("quenbarrow-digits: "), std::string::npos) << result.stderrText;
     EXPECT_EQ(dir.Entries(), before);
+}
+
+// ---------------------------------------------------------------------------
+
+// What a path is, as lstat sees it: a refused FILE must still be the very
+// node it was.
+struct Node {
+    dev_t device;
+    ino_t inode;
+    mode_t mode;
+    bool operator==(const Node&) const = default;
+};
+
+Node NodeAt(const fs::path& path)
+{
+    struct stat st { };
+    if (lstat(path.c_str(), &st) != 0)
+        throw std::runtime_error("cannot look at " + path.string());
+    return {st.st_dev, st.st_ino, st.st_mode};
+}
+
+struct NotRegularCase {
+    const char* name;
+    // Makes "pi.dig" in the folder; false when this system does not let it.
+    bool (*make)(const fs::path& dir);
+    const char* said;
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* os) { *os << c.name; }
+
+// The device /dev/full is (1, 7): writing to it fails, so a tool that wrote
+// through the node instead of refusing it would fail too, but differently.
+bool MakeFullDevice(const fs::path& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; }
+
+class NotRegular : public testing::TestWithParam<NotRegularCase> { };
+
+INSTANTIATE_TEST_SUITE_P(
+    DigitsTool, NotRegular,
+    testing::Values(NotRegularCase{"Fifo",
+                                   [](const fs::path& dir) { return mkfifo((dir / "pi.dig").c_str(), 0644) == 0; },
+                                   "'pi.dig' is a FIFO, not a regular file"},
+                    NotRegularCase{"Device", [](const fs::path& dir) { return MakeFullDevice(dir / "pi.dig"); },
+                                   "'pi.dig' is a character device, not a regular file"},
+                    NotRegularCase{"Folder", [](const fs::path& dir) { return fs::create_directory(dir / "pi.dig"); },
+                                   "'pi.dig' is a folder, not a regular file"},
+                    NotRegularCase{"SymlinkToADevice",
+                                   [](const fs::path& dir) {
+                                       if (!MakeFullDevice(dir / "full"))
+                                           return false;
+                                       fs::create_symlink("full", dir / "pi.dig");
+                                       return true;
+                                   },
+                                   "'pi.dig' leads to a character device, not a regular file"},
+                    NotRegularCase{"SymlinkToAFifo",
+                                   [](const fs::path& dir) {
+                                       fs::create_directory(dir / "sub");
+                                       fs::create_symlink("sub/fifo", dir / "pi.dig");
+                                       return mkfifo((dir / "sub" / "fifo").c_str(), 0644) == 0;
+                                   },
+                                   "'pi.dig' leads to a FIFO, not a regular file"},
+                    NotRegularCase{"SymlinkToNothing",
+                                   [](const fs::path& dir) {
+                                       fs::create_symlink("missing", dir / "pi.dig");
+                                       return true;
+                                   },
+                                   "cannot follow the symlink 'pi.dig'"}),
+    [](const testing::TestParamInfo<NotRegularCase>& info) { return std::string(info.param.name); });
+
+// Only a regular file is replaced: a device, a FIFO, a folder or a symlink
+// to one stays the node it was, with a message and status 1.
+TEST_P(NotRegular, IsRefusedAndLeftAsItIs)
+{
+    TempDir dir;
+    if (!GetParam().make(dir.Path()))
+        GTEST_SKIP() << "this system does not let the test make the node: " << std::strerror(errno);
+    std::vector<std::pair<std::string, Node>> before;
+    for (const std::string& entry : dir.Entries())
+        before.emplace_back(entry, NodeAt(dir.Path() / entry));
+
+    const Result result = RunTool({"pi.dig", "50"}, dir.Path());
+    EXPECT_TRUE(ExitedWith(result, 1)) << "status " << result.status << ": " << result.stderrText;
+    EXPECT_TRUE(result.stderrText.starts_with("quenbarrow-digits: ")) << result.stderrText;
+    EXPECT_NE(result.stderrText.find(GetParam().said), std::string::npos) << result.stderrText;
+    std::vector<std::pair<std::string, Node>> after;
+    for (const std::string& entry : dir.Entries())
+        after.emplace_back(entry, NodeAt(dir.Path() / entry));
+    EXPECT_EQ(after, before);
+}
+
+// A symlink to a regular file keeps its link; the file it names gets the
+// digits.
+TEST(DigitsTool, ReplacesTheFileASymlinkNames)
+{
+    TempDir dir;
+    fs::create_directory(dir.Path() / "data");
+    std::ofstream(dir.Path() / "data" / "pi.dig") << "old";
+    fs::create_symlink("data/pi.dig", dir.Path() / "pi.dig");
+
+    const Result result = RunTool({"pi.dig", "50"}, dir.Path());
+    ASSERT_TRUE(ExitedWith(result, 0)) << result.stderrText;
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "pi.dig"));
+    EXPECT_EQ(fs::read_symlink(dir.Path() / "pi.dig"), "data/pi.dig");
+    EXPECT_EQ(ReadFile(dir.Path() / "data" / "pi.dig"), Known[0].digits);
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"data", "data/pi.dig", "pi.dig"}));
+}
+
+// "-" is standard output, a pipe here, written straight; /dev/stdout is a
+// path like any other, and a pipe is not a regular file.
+TEST(DigitsTool, WritesToStandardOutputForADash)
+{
+    for (const bool dash : {true, false}) {
+        SCOPED_TRACE(dash ? "-" : "/dev/stdout");
+        TempDir dir;
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        const Child child = SpawnTool({dash ? "-" : "/dev/stdout", "50"}, dir.Path(), false,
+                                      Stream::Descriptor(fds[1]));
+        close(fds[1]);
+        const std::string written = ReadAll(fds[0]);
+        close(fds[0]);
+        const Result result = Finish(child);
+        if (dash) {
+            ASSERT_TRUE(ExitedWith(result, 0)) << result.stderrText;
+            EXPECT_EQ(written, Known[0].digits);
+            EXPECT_EQ(result.stderrText, "");
+        } else {
+            EXPECT_TRUE(ExitedWith(result, 1)) << "status " << result.status;
+            EXPECT_NE(result.stderrText.find("'/dev/stdout' leads to a FIFO, not a regular file"), std::string::npos)
+                << result.stderrText;
+            EXPECT_EQ(written, "");
+        }
+        EXPECT_TRUE(dir.Entries().empty());
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +36,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -515,6 +520,53 @@ TEST_F(LoaderTest, FolderNamedLikeTheFileCannotBeOpened)
     EXPECT_FALSE(DigitFile.IsOpen());
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
     EXPECT_EQ(StoreDifference({0}), "");
+}
+
+// Only a regular file or a named pipe is a digit file: a device, a socket or
+// a folder is refused as access denied, and a device is not even opened
+// (opening one can act: a terminal, a tape, a watchdog). A symlink counts
+// as what it leads to.
+TEST_F(LoaderTest, OnlyARegularFileOrANamedPipeOpens)
+{
+    WriteFile("digits", Pi20);
+    ASSERT_TRUE(QDir().mkdir("folder"));
+    // A device node of the folder's own, watched for opens, where this
+    // system lets the test make one; /dev/null otherwise.
+    const bool ownDevice = ::mknod("device", S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    if (!ownDevice) {
+        ASSERT_EQ(::symlink("/dev/null", "device"), 0);
+    }
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "socket");
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    if (ownDevice) {
+        ASSERT_GE(::inotify_add_watch(watch, "device", IN_OPEN), 0);
+    }
+
+    struct Case {
+        const char* target;
+        int code;
+    };
+    const Case cases[] = {{"digits", 0}, {"device", 5}, {"socket", 5}, {"folder", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::remove(DigitFileName);
+        ASSERT_EQ(::symlink(c.target, DigitFileName), 0);
+        const int descriptors = OpenDescriptorCount();
+        EXPECT_EQ(OpenDigitFile(), c.code);
+        EXPECT_EQ(DigitFile.IsOpen(), c.code == 0);
+        DigitFile.CloseQuietly();
+        EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    }
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LT(::read(watch, event, sizeof event), 0) << "the device was opened";
+    ::close(watch);
+    ::close(socketFd);
 }
 
 // Digits fed through a named pipe by another program load as from a file,

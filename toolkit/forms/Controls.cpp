@@ -78,6 +78,11 @@ TLabel::TLabel(TForm& owner, const std::string& caption, int left, int top, int 
     Widget()->adjustSize();
 }
 
+void TLabel::SetFocusControl(const TControl& control)
+{
+    static_cast<QLabel*>(Widget())->setBuddy(control.FocusWidget());
+}
+
 TButton::TButton(TForm& owner, const std::string& caption, int left, int top, int width, int height)
     : TControl(owner, new ButtonWidget(Latin1(caption), nullptr), left, top, width, height)
 {

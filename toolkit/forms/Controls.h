@@ -51,6 +51,10 @@ private:
 class TLabel final : public TControl {
 public:
     TLabel(TForm& owner, const std::string& caption, int left, int top, int width, int height);
+    // The control the label names: a screen reader says the label's text for
+    // it. The focus stays where it is; a label without an accelerator never
+    // moves it.
+    void SetFocusControl(const TControl& control);
 };
 
 // Enter or the blank on a focused button presses it.

@@ -24,6 +24,31 @@ int LayoutPixelsFor(int devicePixels, double ratio)
                                                                                                             : above;
 }
 
+namespace {
+
+// The least number of layout pixels whose device size is whole: a Wayland
+// scale is a multiple of 1/120, so one divides 120. Else (a ratio no
+// compositor sends) every size counts as whole.
+int WholeStep(double ratio)
+{
+    for (int step = 1; step <= 120; ++step)
+        if (std::abs(step * ratio - std::round(step * ratio)) < 1e-9)
+            return step;
+    return 1;
+}
+
+} // namespace
+
+int WholeLayoutPixelsFor(int devicePixels, double ratio)
+{
+    const int step = WholeStep(ratio);
+    if (step == 1)
+        return LayoutPixelsFor(devicePixels, ratio);
+    const int below = static_cast<int>(std::floor(devicePixels / (step * ratio))) * step;
+    const int above = below + step;
+    return devicePixels - below * ratio <= above * ratio - devicePixels ? below : above;
+}
+
 QRect ToDeviceRect(const QRect& layout, double ratio)
 {
     return QRectF(QPointF(layout.topLeft()) * ratio, QSizeF(layout.size()) * ratio).toAlignedRect();

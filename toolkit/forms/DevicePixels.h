@@ -30,6 +30,15 @@ QSize ToLayoutSize(QSize device, double ratio);
 // device size itself.
 int LayoutPixelsFor(int devicePixels, double ratio);
 
+// The layout size to ask for `devicePixels` where the window system shows a
+// window of layout size L as L x `ratio` physical pixels, unrounded (a
+// Wayland compositor at a fractional scale, which stretches the buffer Qt
+// rounded over that span): of the layout sizes whose device size is whole,
+// the one nearest `devicePixels`, the smaller on a tie. At 1.25 these are
+// the multiples of 4, at 1.5 of 2, at 1.75 of 4; at a whole ratio every
+// size, and the answer is LayoutPixelsFor's.
+int WholeLayoutPixelsFor(int devicePixels, double ratio);
+
 // An area, grown outward to whole pixels on the other side: every pixel it
 // touches, even in part. A repaint asked in layout pixels then paints every
 // device pixel of the cells it stands for, and rows handed to the screen in

@@ -130,6 +130,7 @@ void TForm::SetVisible(bool visible)
     EventLoop::Current().Dispatch(OnActivate);
     AlignControls();
     reportedClientSize_ = DeviceClientRect().size();
+    reportedPixelRatio_ = widget_->devicePixelRatioF();
     EventLoop::Current().Dispatch(OnResize);
 }
 
@@ -277,9 +278,11 @@ void TForm::NotifySizeChange()
         return;
     }
     const QSize size = DeviceClientRect().size();
-    if (size == reportedClientSize_)
+    const double ratio = widget_->devicePixelRatioF();
+    if (size == reportedClientSize_ && ratio == reportedPixelRatio_)
         return;
     reportedClientSize_ = size;
+    reportedPixelRatio_ = ratio;
     EventLoop::Current().Dispatch(OnResize);
 }
 

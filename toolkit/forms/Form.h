@@ -123,8 +123,12 @@ public:
     // Once construction is over: shows a form designed visible.
     void AfterConstruction();
 
-    // Raises OnResize if the client size differs from the one last reported.
+    // Raises OnResize if the client size or the device pixel ratio differs
+    // from the one last reported: at a new ratio the grid's cells stand for
+    // other layout pixels, so it is fitted again as for a new size.
     void NotifySizeChange();
+    // A new device pixel ratio, from the widget.
+    void PixelRatioChanged() { sizer_.PixelRatioChanged(); }
 
     // Raised by the widget.
     void KeyUp(std::uint16_t key);
@@ -147,6 +151,7 @@ private:
     bool modal_ = false;
     int modalResult_ = 0;
     QSize reportedClientSize_;
+    double reportedPixelRatio_ = 0;
     bool sizeHeld_ = false;
     QPointer<QWidget> activeControl_;
     std::vector<TLeftAligned*> leftAligned_;

@@ -86,7 +86,7 @@ void GridWidget::PaintCells(QPainter& painter, const QRect& cells, const QRect& 
 
 void GridWidget::keyPressEvent(QKeyEvent* event)
 {
-    KeyReleaseFilter::ForDisplay().NotePress(*this, *event);
+    KeyReleaseFilter::ForDisplay().NotePress(*event);
     QWidget::keyPressEvent(event);
 }
 

@@ -37,9 +37,10 @@ KeyReleaseFilter& KeyReleaseFilter::ForDisplay()
     return filter;
 }
 
-void KeyReleaseFilter::NotePress(const QWidget& widget, const QKeyEvent& press)
+void KeyReleaseFilter::NotePress(const QKeyEvent& press)
 {
-    keysDown_[press.key()] = widget.window();
+    keysDown_.insert(press.key());
+    boxKeys_.erase(press.key());
     for (RepeatWait* wait : waits_)
         if (wait->key == press.key() && wait->timestamp == press.timestamp()) {
             wait->repeated = true;
@@ -64,14 +65,10 @@ bool KeyReleaseFilter::IsPhysicalRelease(const QKeyEvent& release)
 
 std::optional<std::uint16_t> KeyReleaseFilter::ReleasedKey(const QWidget& widget, const QKeyEvent& release)
 {
-    if (!release.isAutoRepeat()) {
-        const auto down = keysDown_.find(release.key());
-        if (down == keysDown_.end() || down->second != widget.window()) {
-            // The tail of a key that belonged elsewhere: it is up now.
-            if (down != keysDown_.end())
-                keysDown_.erase(down);
-            return std::nullopt;
-        }
+    if (!release.isAutoRepeat() && boxKeys_.erase(release.key()) != 0) {
+        // The tail of the key that closed a start-up box: it is up now.
+        keysDown_.erase(release.key());
+        return std::nullopt;
     }
     const QPointer<const QWidget> alive(&widget);
     if (!IsPhysicalRelease(release) || !alive)

@@ -11,17 +11,19 @@
 // handled at once. Only where the server refuses are the pairs told apart by
 // waiting, briefly and bounded, for the press of a pair.
 //
-// A release counts only in the window that got the key's press: the release
-// of a key pressed over a message box, which the press closed, or in another
-// program, reaches whichever window has the focus next, and is not that
-// window's key.
+// A release counts wherever it comes, whichever window got the key's press
+// (the dialog, a message box, another program), with one exception: the
+// keys pressed while a message box of start-up is up are the box's, and
+// their releases, which reach the main window once the box has closed, are
+// nobody's.
+
+#include <QKeyEvent>
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
-class QKeyEvent;
 class QWidget;
 
 class KeyReleaseFilter {
@@ -34,19 +36,25 @@ public:
     explicit KeyReleaseFilter(bool repeatsComeAsPairs) : repeatsComeAsPairs_(repeatsComeAsPairs) { }
 
     // The windows note every key press their widgets get.
-    void NotePress(const QWidget& widget, const QKeyEvent& press);
+    void NotePress(const QKeyEvent& press);
     bool IsPhysicalRelease(const QKeyEvent& release);
     // The virtual-key code of a key the user let go of in `widget`'s window;
-    // none for a held key's repeat, for a key whose press that window did
-    // not get, or when the widget went away while the release was told
+    // none for a held key's repeat, for a key pressed on a message box of
+    // start-up, or when the widget went away while the release was told
     // apart.
     std::optional<std::uint16_t> ReleasedKey(const QWidget& widget, const QKeyEvent& release);
+
+    // The toolkit's side: the application notes every key pressed while a
+    // message box of start-up is up.
+    void NoteStartUpBoxPress(const QKeyEvent& press) { boxKeys_.insert(press.key()); }
 
 private:
     struct RepeatWait;
 
     bool repeatsComeAsPairs_;
-    // The keys down, each with the window that got its press.
-    std::map<int, const QWidget*> keysDown_;
+    std::set<int> keysDown_;
+    // The keys pressed on a message box of start-up, until they are released
+    // or pressed again in a window.
+    std::set<int> boxKeys_;
     std::vector<RepeatWait*> waits_;
 };

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 class GridWidget;
 class QWidget;
@@ -135,6 +136,8 @@ public:
     bool Visible() const;
     // Hiding takes the focus to the owner; showing marks every cell.
     void SetVisible(bool visible);
+    // What a screen reader calls the picture.
+    void SetAccessibleName(const std::string& name);
 
     // Marks one cell for repainting, as setting its text does. A cell outside
     // the grid is accepted and changes nothing on screen.
@@ -203,6 +206,7 @@ private:
     }
     void TakeSize();
     void SizeSet();
+    bool WindowBufferThere(QSize client) const;
     void ReportRefusedSize();
     void KeyUp(std::uint16_t key);
 

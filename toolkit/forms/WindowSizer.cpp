@@ -2,6 +2,7 @@
 #include "toolkit/forms/WindowSizer.h"
 
 #include "toolkit/forms/DevicePixels.h"
+#include "toolkit/native/WaylandTiling.h"
 #include "toolkit/native/WindowSystem.h"
 #include "toolkit/native/X11.h"
 
@@ -19,6 +20,16 @@ WindowSizer::WindowSizer(QWidget& window, std::function<void()> sizeChanged)
 }
 
 double WindowSizer::PixelRatio() const { return window_.devicePixelRatioF(); }
+
+// A Wayland compositor at a fractional scale shows a window of layout size L
+// as L x scale physical pixels and stretches Qt's rounded buffer over them,
+// blurring it or losing a row; so there a size is asked whose device size is
+// whole. Elsewhere the window is as large as Qt's buffer.
+int WindowSizer::LayoutPixelsToAsk(int devicePixels) const
+{
+    return native::IsWayland() ? WholeLayoutPixelsFor(devicePixels, PixelRatio())
+                               : LayoutPixelsFor(devicePixels, PixelRatio());
+}
 
 // Qt sizes the backing store from its layout size, which rounds a size the
 // window manager sets on a scaled screen; so on X the exact size is asked of
@@ -47,7 +58,7 @@ void WindowSizer::SetClientWidth(int width)
 {
     LeaveMaximized();
     const QSize wanted(width + 2 * border_, DeviceSize().height());
-    if (ResizeWindow(QSize(LayoutPixelsFor(wanted.width(), PixelRatio()), window_.height())))
+    if (ResizeWindow(QSize(LayoutPixelsToAsk(wanted.width()), window_.height())))
         SetDeviceSize(wanted);
 }
 
@@ -55,8 +66,27 @@ void WindowSizer::SetClientHeight(int height)
 {
     LeaveMaximized();
     const QSize wanted(DeviceSize().width(), height + 2 * border_);
-    if (ResizeWindow(QSize(window_.width(), LayoutPixelsFor(wanted.height(), PixelRatio()))))
+    if (ResizeWindow(QSize(window_.width(), LayoutPixelsToAsk(wanted.height()))))
         SetDeviceSize(wanted);
+}
+
+// A window of the size the program chose (neither maximized, full screen nor
+// tiled, where the compositor decides) takes the nearest size that is whole at the
+// new ratio: the first size, chosen before the compositor said its scale, or
+// a typed one, on a screen of another scale.
+void WindowSizer::PixelRatioChanged()
+{
+    constexpr Qt::WindowStates decided = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (native::IsWayland() && window_.isVisible() && !(window_.windowState() & decided)
+        && !native::WaylandTiled(window_.windowHandle())) {
+        const QSize device = DeviceSize();
+        const QSize whole(LayoutPixelsToAsk(device.width()), LayoutPixelsToAsk(device.height()));
+        if (whole != window_.size()) {
+            ResizeWindow(whole);
+            return;
+        }
+    }
+    sizeChanged_();
 }
 
 bool WindowSizer::Maximized() const { return window_.isMaximized(); }
@@ -83,14 +113,16 @@ void WindowSizer::SetMaximized(bool maximized)
     sizeChanged_();
 }
 
+// Full screen too: a typed size is the window's own, not the screen's.
 void WindowSizer::LeaveMaximized()
 {
-    if (!window_.isMaximized())
+    constexpr Qt::WindowStates Filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(window_.windowState() & Filling))
         return;
     if (native::DecidesGeometry() && window_.isVisible())
-        RequestMaximized(false);
+        RequestStates(window_.windowState() & ~Filling);
     else
-        window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized);
+        window_.setWindowState(window_.windowState() & ~Filling);
 }
 
 // On a scaled screen some device sizes are no whole number of layout pixels,
@@ -123,7 +155,7 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
             answeredSize_ = static_cast<QResizeEvent*>(event)->size();
             ++sizeAnswers_;
         } else if (event->type() == QEvent::WindowStateChange) {
-            answeredMaximized_ = window_.windowHandle()->windowStates() & Qt::WindowMaximized;
+            answeredStates_ = window_.windowHandle()->windowStates();
             ++stateAnswers_;
         }
     }
@@ -144,7 +176,10 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
 // size the window really has.
 bool WindowSizer::ResizeWindow(QSize layoutSize)
 {
-    if (layoutSize != window_.size()) {
+    // A compositor shows a tiled window at its tile's size whatever size it
+    // commits, so the size is not asked: the tile's size is the answer, as
+    // an X tiler's refusal is.
+    if (layoutSize != window_.size() && !native::WaylandTiled(window_.windowHandle())) {
         Watch();
         ++holds_;
         const bool waits = window_.isVisible() && native::DecidesGeometry();
@@ -159,10 +194,11 @@ bool WindowSizer::ResizeWindow(QSize layoutSize)
                 const native::X11SyntheticConfigures configures = native::X11SyntheticConfiguresOf(native);
                 return configures.count > refusals && configures.size == onServer;
             };
-            if (waits)
+            if (waits && native::IsWayland())
+                AwaitCompositorShowing(layoutSize, answers);
+            else if (waits)
                 native::AwaitAnswer([&] {
-                    return (sizeAnswers_ > answers
-                            && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before)))
+                    return (sizeAnswers_ > answers && (answeredSize_ == layoutSize || answeredSize_ != before))
                            || refused();
                 });
         }
@@ -172,6 +208,30 @@ bool WindowSizer::ResizeWindow(QSize layoutSize)
     }
     sizeChanged_();
     return window_.size() == layoutSize;
+}
+
+// A Wayland window takes the size it asks for at once, and the compositor
+// may send another later. One it sent before it saw the window's new size,
+// such as the reactivation that follows a closed dialog with the size the
+// window had before, arrives before the compositor has shown a frame of
+// that size; such a size is no answer, and the size is asked once more.
+// Whatever the compositor sends after that, or once it has shown the new
+// size, is its order (a tile's size, the user's drag).
+void WindowSizer::AwaitCompositorShowing(QSize layoutSize, int answers)
+{
+    QWindow* const native = window_.windowHandle();
+    if (!native)
+        return;
+    bool askedAgain = false;
+    native::AwaitAnswerOrFrame(*native, [&] {
+        if (!askedAgain && sizeAnswers_ > answers && answeredSize_ != layoutSize) {
+            askedAgain = true;
+            window_.resize(layoutSize);
+        }
+        return false;
+    });
+    if (askedAgain)
+        native::AwaitAnswerOrFrame(*native, [] { return false; });
 }
 
 // The window's size in layout pixels as the window system has it: on X the
@@ -220,15 +280,28 @@ void WindowSizer::TakeNativeSize()
 // never maximizes a window, says so).
 void WindowSizer::RequestMaximized(bool maximized)
 {
+    const Qt::WindowStates others = window_.windowState() & ~Qt::WindowMaximized;
+    RequestStates(maximized ? others | Qt::WindowMaximized : others);
+}
+
+// An X window manager that does not maximize (i3 4.22) sends no answer: the
+// request goes out, and nothing is waited for.
+void WindowSizer::RequestStates(Qt::WindowStates wanted)
+{
+    const bool fullScreenChanges = (wanted ^ window_.windowState()) & Qt::WindowFullScreen;
+    if (!native::IsWayland() && !fullScreenChanges && !native::X11WindowManagerMaximizes()) {
+        window_.setWindowState(wanted);
+        return;
+    }
     Watch();
     ++holds_;
     const int states = stateAnswers_, sizes = sizeAnswers_;
-    const Qt::WindowStates others = window_.windowState() & ~Qt::WindowMaximized;
-    window_.setWindowState(maximized ? others | Qt::WindowMaximized : others);
+    constexpr Qt::WindowStates Asked = Qt::WindowMaximized | Qt::WindowFullScreen;
+    window_.setWindowState(wanted);
     native::AwaitAnswer([&] {
         if (native::IsWayland())
             return stateAnswers_ > states;
-        return stateAnswers_ > states && answeredMaximized_ == maximized && sizeAnswers_ > sizes;
+        return stateAnswers_ > states && (answeredStates_ & Asked) == (wanted & Asked) && sizeAnswers_ > sizes;
     });
     --holds_;
 }

@@ -36,12 +36,17 @@ public:
     // The client area within the window: all of it but the border.
     QRect DeviceClientRect() const;
 
-    // A window given a size is no longer maximized.
+    // A window given a size is no longer maximized, nor full screen.
     void SetClientWidth(int width);
     void SetClientHeight(int height);
 
     bool Maximized() const;
     void SetMaximized(bool maximized);
+
+    // The device pixel ratio has changed (a scale the compositor announces
+    // after the first frame, a screen of another scale), and with it the
+    // window's size in device pixels, though Qt reports no new size.
+    void PixelRatioChanged();
 
     // While a request waits for its answer, the size changes on the way are
     // not reported; the size granted is reported once, at the end.
@@ -57,6 +62,7 @@ protected:
 
 private:
     double PixelRatio() const;
+    int LayoutPixelsToAsk(int devicePixels) const;
     void Watch();
     void LeaveMaximized();
     bool ResizeWindow(QSize layoutSize);
@@ -65,6 +71,8 @@ private:
     void TakeNativeSize();
     void SetDeviceSize(QSize size);
     void RequestMaximized(bool maximized);
+    void RequestStates(Qt::WindowStates wanted);
+    void AwaitCompositorShowing(QSize layoutSize, int answers);
 
     QWidget& window_;
     std::function<void()> sizeChanged_;
@@ -75,5 +83,5 @@ private:
     int sizeAnswers_ = 0;
     QSize answeredSize_;
     int stateAnswers_ = 0;
-    bool answeredMaximized_ = false;
+    Qt::WindowStates answeredStates_;
 };

@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace native {
 
 namespace {
@@ -106,6 +109,26 @@ void AwaitAnswerOrFrame(QWindow& window, const std::function<bool()>& answered)
     const FrameWatch frames(window);
     window.requestUpdate();
     AwaitAnswer([&] { return answered() || frames.Updates() >= 2; });
+}
+
+// Qt 6.4 stops its Wayland event thread when the application object goes,
+// and waits for it; that thread may sit inside libwayland waiting for
+// another reader of the connection that prepared a read and never takes
+// it, and then the program never ends (seen under mutter and KWin after a
+// long run, with activation requests still unanswered). Nothing is lost by
+// leaving without it: the windows are destroyed, Qt sends what it has
+// queued each time its loop wakes, and the compositor frees whatever a
+// client held once its connection closes. The sanitizer build's leak check,
+// which runs at exit, is left out with it; its tests run on X and the
+// offscreen platform.
+void EndOnWayland(int status)
+{
+    if (!IsWayland())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 } // namespace native

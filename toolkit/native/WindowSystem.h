@@ -39,4 +39,11 @@ int UnpaintableScreenDepth();
 // Elsewhere the same as AwaitAnswer.
 void AwaitAnswerOrFrame(QWindow& window, const std::function<bool()>& answered);
 
+// Under a Wayland compositor, ends the process with `status` at once, once
+// the program's windows are gone: what their ends asked of the compositor
+// is sent first, and the standard streams are flushed. Qt's own teardown of
+// its Wayland connection is left out, since Qt 6.4's can wait forever.
+// Elsewhere it returns, and the program ends as usual.
+void EndOnWayland(int status);
+
 } // namespace native
