@@ -6,11 +6,14 @@
 // once; the window goes back to a size there is memory for, with a picture
 // of that size, and the display cycle goes on.
 
+#include "support/Captions.h"
 #include "tests/picture/PictureFixture.h"
 
 #include "toolkit/base/HugePages.h"
 
 #include <QSize>
+
+#include <regex>
 
 #include <cstddef>
 #include <cstdlib>
@@ -71,7 +74,7 @@ protected:
     {
         ASSERT_TRUE(Form1->Timer1.Enabled());
         Advance(Form1->Timer1.Interval());
-        EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+        EXPECT_TRUE(std::regex_search(Form1->Caption(), std::regex(PaintedCaptionPattern))) << Form1->Caption();
         EXPECT_TRUE(Form1->Timer2.Enabled());
         const QImage canvas = Canvas();
         int wrong = 0;
