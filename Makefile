@@ -15,40 +15,63 @@ DEPS_LOG      := $(CURDIR)/deps.log
 
 # The packages are named in debian/control (Build-Depends, the test tools
 # under <!nocheck>; the program's Depends) and debian/tests/control (what
-# the end-to-end tests start): apt-get build-dep reads the first, and the
-# Depends of the installed package and of its tests are read from both.
-# Only what neither names is listed here: Google Benchmark, clang with its
-# runtime for the fuzzer and clang-format for `make format` (package names
-# every Debian release since 12 has), and lintian for `make lintian`.
-DEPENDS_OF    = $(shell awk -f tools/depends.awk $(1) | sort -u)
-RUN_PACKAGES  := $(call DEPENDS_OF,debian/control)
-TEST_PACKAGES := $(call DEPENDS_OF,debian/tests/control) libbenchmark-dev clang libclang-rt-dev clang-format
-# `make package` copies the tree with git and packs the upstream tarball with xz.
-PACKAGE_PACKAGES := git xz-utils
+# the end-to-end tests start); tools/depends.awk reads them. Each target
+# installs what it uses and nothing more:
+#   run      the build (Build-Depends under nocheck, with g++ and without
+#            debhelper, which only makes the package) and the program's
+#            Depends;
+#   test     the same with the test tools and what the tests start, and
+#            Google Benchmark;
+#   fuzz     the build with clang and its fuzzer runtime;
+#   format   clang-format (tools/format.sh asks for it when it is missing);
+#   package  the packaging chain: every Build-Depends of the build profiles
+#            with debhelper, build-essential, git and xz-utils;
+#   lintian  the same with lintian, and devscripts for uscan.
+DEPENDS_OF       = $(shell awk $(2) -f tools/depends.awk $(1))
+BUILD_DEPENDS    = $(filter-out debhelper,$(call DEPENDS_OF,debian/control,-v field=Build-Depends -v profiles='$(1)')) g++
+RUN_PACKAGES     := $(call BUILD_DEPENDS,nocheck) $(call DEPENDS_OF,debian/control)
+TEST_PACKAGES    := $(call BUILD_DEPENDS,) $(call DEPENDS_OF,debian/control) $(call DEPENDS_OF,debian/tests/control) \
+                    libbenchmark-dev
+FUZZ_PACKAGES    := $(call BUILD_DEPENDS,nocheck) clang libclang-rt-dev
+FORMAT_PACKAGES  := clang-format git
+PACKAGE_PACKAGES = $(call DEPENDS_OF,debian/control,-v field=Build-Depends -v profiles='$(DEB_BUILD_PROFILES)') \
+                   build-essential git xz-utils
 
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBARROW_SANITIZE=$(SANITIZE)
 
-.PHONY: run test build bench bench-x package lintian fuzz clean deps deps-run deps-package deps-lintian
+.PHONY: run test build bench bench-x package lintian fuzz clean deps deps-run deps-fuzz deps-format deps-package \
+        deps-lintian
 
 # Only the program and the digit generator: no tests to build first. A build
 # folder made by `make test` keeps its tests; a new one gets none.
 run: deps-run
 	@test -e $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target quenbarrow quenbarrow-digits
-	@test -e $(DIGITS) || $(BUILD)/tools/quenbarrow-digits $(DIGITS)
+	@test -e $(DIGITS) || { printf 'Computing the first 4,000,000 digits of pi into %s ...' $(DIGITS) && \
+	  $(BUILD)/tools/quenbarrow-digits $(DIGITS) && echo " done"; }
+	@echo "Starting $(BUILD)/quenbarrow"
 	@# Status 1 is the program's own end with its message (no graphical
 	@# session, the display gone), which make need not repeat.
-	$(BUILD)/quenbarrow || [ $$? = 1 ]
+	@$(BUILD)/quenbarrow || [ $$? = 1 ]
 
-# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'. A test
-# that fails runs again, TEST_RUNS runs in all at the most: a desktop test
-# drives a window manager or compositor it does not control, and a fault
-# fails every run.
+# CTEST_ARGS picks tests, e.g. CTEST_ARGS='--label-exclude soak'. Every test
+# runs once. Only a desktop test (label desktop) that fails may run again,
+# up to TEST_RUNS runs in all: it drives a window manager or compositor it
+# does not control. The rerun is announced, with the tests it repeats, so a
+# flaky case is seen; a failure of any other test fails at once, and
+# TEST_RUNS=1 allows no rerun at all.
 CTEST_ARGS ?=
 TEST_RUNS  ?= 2
 test: build
-	cd $(BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt \
-	    ctest --output-on-failure -j $(JOBS) --repeat until-pass:$(TEST_RUNS) $(CTEST_ARGS)
+	@cd $(BUILD) && export LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-suppressions.txt && \
+	  if ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS); then exit 0; fi; \
+	  failed=$$(cut -d: -f1 Testing/Temporary/LastTestsFailed.log); \
+	  desktop=$$(ctest -N -L desktop | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p'); \
+	  for number in $$failed; do echo "$$desktop" | grep -qx "$$number" || exit 1; done; \
+	  [ $(TEST_RUNS) -gt 1 ] || exit 1; \
+	  echo "*** RERUN: only desktop tests failed; these run again:"; \
+	  sed 's/^[0-9]*:/***   /' Testing/Temporary/LastTestsFailed.log; \
+	  ctest --output-on-failure --rerun-failed --repeat until-pass:$$(($(TEST_RUNS) - 1))
 
 bench: build
 	$(BUILD)/bench/quenbarrow-bench
@@ -60,7 +83,7 @@ bench-x: build
 # Every tracked C++ source laid out by .clang-format; `tools/format.sh
 # --check` only checks them.
 .PHONY: format
-format: deps
+format: deps-format
 	tools/format.sh
 
 build: deps
@@ -70,12 +93,16 @@ build: deps
 # The source package and the binary packages (with the -dbgsym one), made
 # by dpkg-buildpackage from debian/ in a folder of its own. The upstream
 # tarball is git archive of the tracked files (with their uncommitted
-# changes), which leaves debian/ out (export-ignore in .gitattributes), as it
-# does for the release tag that debian/watch fetches; the build unpacks it
-# and adds debian/, archived as a tree of its own, which the attribute of the
-# top folder does not reach. The umask is fixed, build paths are
-# mapped away and every time stamp is debian/changelog's, so two builds of
-# the same tree give the same .debs wherever they are made.
+# changes), which leaves debian/ out (export-ignore in .gitattributes), made
+# and packed exactly as uscan makes it from the release tag that debian/watch
+# names: git archive with git's own settings (tar.umask 0002) into a file,
+# then xz with its defaults, so that a release has one tarball (`make
+# lintian` checks it against uscan's). The build unpacks it with the umask
+# 022 and adds debian/, archived as a tree of its own, which the attribute of
+# the top folder does not reach. Build paths are mapped away and every time
+# stamp is debian/changelog's, so two builds of the same tree give the same
+# .debs wherever they are made. The commit archived is kept in
+# upstream-commit beside the packages.
 # DEB_BUILD_OPTIONS=nocheck leaves the build's tests out, and selects the
 # nocheck build profile, which drops the test tools from the build
 # dependencies.
@@ -85,10 +112,12 @@ endif
 package: deps-package
 	@umask 022 && rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_BUILD) && \
 	  upstream=$$(dpkg-parsechangelog -S Version | sed 's/-[^-]*$$//') && \
-	  tree=$$(git stash create) && tree=$${tree:-HEAD} && \
-	  orig=$(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
-	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/ $$tree | xz -T1 >$$orig && \
-	  tar -xJf $$orig --no-same-permissions -C $(PACKAGE_BUILD) && \
+	  tree=$$(git stash create) && tree=$${tree:-$$(git rev-parse HEAD)} && \
+	  echo $$tree >$(PACKAGE_BUILD)/upstream-commit && \
+	  tarball=$(PACKAGE_BUILD)/quenbarrow-$$upstream.tar && \
+	  git archive --format=tar --prefix=quenbarrow-$$upstream/ --output=$$tarball $$tree && xz $$tarball && \
+	  mv $$tarball.xz $(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz && \
+	  tar -xJf $(PACKAGE_BUILD)/quenbarrow_$$upstream.orig.tar.xz --no-same-permissions -C $(PACKAGE_BUILD) && \
 	  git -c tar.umask=0022 archive --prefix=quenbarrow-$$upstream/debian/ $$tree:debian | \
 	    tar -x --no-same-permissions -C $(PACKAGE_BUILD) && \
 	  cd $(PACKAGE_BUILD)/quenbarrow-$$upstream && \
@@ -101,8 +130,8 @@ package: deps-package
 # warns about that alone; that warning is left out where it knows no such
 # policy release.
 STANDARDS_VERSION := $(shell sed -n 's/^Standards-Version: *//p' debian/control)
-lintian: package
-	@$(MAKE) deps-lintian
+lintian: deps-lintian package
+	@tools/uscan-check.sh $(PACKAGE_BUILD)
 	@grep -qs '"version" *: *"$(subst .,\.,$(STANDARDS_VERSION))\.' /usr/share/lintian/data/debian-policy/releases.json || \
 	  { echo "lintian knows no policy $(STANDARDS_VERSION): its newer-standards-version is left out"; \
 	    suppress="--suppress-tags newer-standards-version"; }; \
@@ -115,48 +144,46 @@ clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) build build-*/
 
 deps-run:
-	@$(call install_packages,nocheck,$(RUN_PACKAGES),deps-run)
+	@$(call install_packages,$(RUN_PACKAGES),deps-run)
 
 deps:
-	@$(call install_packages,,$(RUN_PACKAGES) $(TEST_PACKAGES) $(PACKAGE_PACKAGES) lintian,deps)
+	@$(call install_packages,$(TEST_PACKAGES),deps)
+
+deps-fuzz:
+	@$(call install_packages,$(FUZZ_PACKAGES),deps-fuzz)
+
+deps-format:
+	@$(call install_packages,$(FORMAT_PACKAGES),deps-format)
 
 deps-package:
-	@$(call install_packages,$(DEB_BUILD_PROFILES),$(PACKAGE_PACKAGES),deps-package)
+	@$(call install_packages,$(PACKAGE_PACKAGES),deps-package)
 
 deps-lintian:
-	@$(call install_packages,$(DEB_BUILD_PROFILES),$(PACKAGE_PACKAGES) lintian,deps-lintian)
+	@$(call install_packages,$(PACKAGE_PACKAGES) lintian devscripts,deps-lintian)
 
-# Installs what is missing, as root or through sudo, with apt's output in
-# DEPS_LOG and one line on the terminal: debian/control's build dependencies
-# for the build profiles $(1) (nocheck leaves the test tools out) with
-# build-essential, and the packages $(2). $(3) is the target that installs
-# them, for a user who is not root and has no sudo. The package lists are
-# brought up to date first; when that fails (no network, an archive past its
-# Valid-Until date), the lists at hand are tried, and only a failed install
-# stops make. Run as root (`su -c`), it leaves the log to the tree's owner.
-comma := ,
-empty :=
-space := $(empty) $(empty)
+# Installs the packages $(1) that are missing, as root or through sudo, with
+# apt's output in DEPS_LOG and one line on the terminal. $(2) is the target
+# that installs them, for a user who is not root and has no sudo. The
+# package lists are brought up to date first; when that fails (no network,
+# an archive past its Valid-Until date), the lists at hand are tried, and
+# only a failed install stops make. Run as root (`su -c`), it leaves the log
+# to the tree's owner.
 define install_packages
-missing=$$(for p in $(2); do \
+missing=$$(for p in $(sort $(1)); do \
     dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
   done); \
-builddeps=; \
-dpkg-checkbuilddeps $(if $(strip $(1)),-P$(subst $(space),$(comma),$(strip $(1)))) >/dev/null 2>&1 || \
-  builddeps="build-dependencies"; \
-if [ -n "$$missing$$builddeps" ]; then \
+if [ -n "$$missing" ]; then \
+  count=$$(echo $$missing | wc -w); [ $$count = 1 ] && noun=package || noun=packages; \
   if [ "$$(id -u)" = 0 ]; then sudo=""; \
   elif command -v sudo >/dev/null; then sudo=sudo; \
-  else echo "Missing:" $$builddeps $$missing >&2; \
-       echo "Install them as root with: su -c 'make $(3)' (it asks for root's password), then run make again." >&2; \
+  else echo "Missing:" $$missing >&2; \
+       echo "Install them as root with: su -c 'make $(2)' (it asks for root's password), then run make again." >&2; \
        exit 1; fi; \
-  printf 'Installing %s (log: %s) ...' "$$(echo $$builddeps $$missing)" $(DEPS_LOG); \
+  printf 'Installing %s %s with apt-get (log: %s):\n  %s ...' $$count $$noun $(DEPS_LOG) "$$(echo $$missing)"; \
   if { $$sudo apt-get -o DPkg::Lock::Timeout=600 update || \
          echo "apt-get update failed: installing from the package lists at hand"; \
-       $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 build-dep -y \
-         --no-install-recommends $(if $(strip $(1)),-P $(subst $(space),$(comma),$(strip $(1)))) ./ && \
-       { [ -z "$$missing" ] || $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-           install -y --no-install-recommends $$missing; }; \
+       $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+         install -y --no-install-recommends $$missing; \
      } >$(DEPS_LOG) 2>&1; then installed=1; else installed=0; fi; \
   [ "$$(id -u)" != 0 ] || chown --reference=$(CURDIR) $(DEPS_LOG) 2>/dev/null || true; \
   if [ $$installed = 1 ]; then echo " done"; \
@@ -170,7 +197,7 @@ endef
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD   := build-fuzz
 
-fuzz: deps
+fuzz: deps-fuzz
 	@test -e $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DQUENBARROW_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target quenbarrow-loader-fuzzer

@@ -4,43 +4,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-// The first n digits of pi (3, 1, 4, ...), by the spigot of Rabinowitz and
-// Wagon: plenty for a picture of a few hundred digits.
-std::string PiDigits(int n)
-{
-    const int wanted = n;
-    n += 10; // the last few digits may still wait on a carry
-    std::vector<int> a(static_cast<std::size_t>(n * 10 / 3 + 2), 2);
-    std::string digits;
-    int nines = 0, predigit = 0;
-    for (int j = 0; j <= n; ++j) {
-        int q = 0;
-        for (int i = static_cast<int>(a.size()); i > 0; --i) {
-            const int x = 10 * a[i - 1] + q * i;
-            a[i - 1] = x % (2 * i - 1);
-            q = x / (2 * i - 1);
-        }
-        a[0] = q % 10;
-        q /= 10;
-        if (q == 9) {
-            ++nines;
-        } else {
-            const bool carry = q == 10;
-            if (j > 0)
-                digits += static_cast<char>('0' + predigit + carry);
-            digits.append(static_cast<std::size_t>(nines), carry ? '0' : '9');
-            predigit = carry ? 0 : q;
-            nines = 0;
-        }
-    }
-    digits.resize(static_cast<std::size_t>(wanted));
-    return digits;
-}
 
 // The icon is drawn on a 64 x 64 grid: a dark blue tile, and on it a 48 x 40
 // picture as the program paints it, 16 digits to a line, each line starting
@@ -52,13 +19,26 @@ const QColor TileColour(0x1d, 0x2b, 0x53);
 const QRect TileRect(1, 1, Grid - 2, Grid - 2);
 const QRect PictureRect(Left, Top, Digits * 3, Lines);
 
+// The first Digits * Lines digits of pi (3, 1, 4, ...), written out here
+// rather than worked out before the window shows.
+constexpr char FirstDigits[] = "3141592653589793238462643383279502884197169399375105820974944592"
+                               "3078164062862089986280348253421170679821480865132823066470938446"
+                               "0955058223172535940812848111745028410270193852110555964462294895"
+                               "4930381964428810975665933446128475648233786783165271201909145648"
+                               "5669234603486104543266482133936072602491412737245870066063155881"
+                               "7488152092096282925409171536436789259036001133053054882046652138"
+                               "4146951941511609433057270365759591953092186117381932611793105118"
+                               "5480744623799627495673518857527248912279381830119491298336733624"
+                               "4065664308602139494639522473719070217986094370277053921717629317"
+                               "6752384674818467669405132000568127145263560827785771342757789609";
+static_assert(sizeof FirstDigits - 1 == Digits * Lines);
+
 // The picture's black pixels as runs along each line.
 std::vector<QRect> BlackRuns()
 {
-    const std::string digits = PiDigits(Digits * Lines);
     std::vector<bool> black;
     int lastEven = 0, lastOdd = 0;
-    for (char digit : digits) {
+    for (char digit : std::string_view(FirstDigits)) {
         int value = digit - '0';
         value = value == 8 ? lastEven : value == 9 ? lastOdd : value;
         (value % 2 == 0 ? lastEven : lastOdd) = value;

@@ -86,11 +86,9 @@ std::vector<double> Run(Desktop desktop)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const std::map<std::string, Desktop> named{{"BareX", Desktop::BareX},
-                                               {"Openbox", Desktop::Openbox},
-                                               {"Metacity", Desktop::Metacity},
-                                               {"I3", Desktop::I3},
-                                               {"Weston", Desktop::Weston}};
+    std::map<std::string, Desktop> named;
+    for (const DesktopRow& row : Desktops())
+        named.emplace(row.name, row.desktop);
     std::vector<std::string> desktops(argv + std::min(argc, 2), argv + argc);
     if (desktops.empty())
         desktops = {"BareX", "Openbox", "Metacity", "Weston"};

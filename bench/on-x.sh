@@ -18,7 +18,9 @@ start_x() { # WIDTH HEIGHT
     # Xvfb picks a display number no other server holds and writes it, with
     # a line break, once it takes connections.
     : >"$folder/display"
-    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+    # -noreset: a client that connects while the server starts afresh, as it
+    # does each time its last client leaves, is dropped.
+    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -noreset 3>"$folder/display" >/dev/null 2>&1 &
     server=$!
     for _ in $(seq 200); do
         if read -r number <"$folder/display"; then

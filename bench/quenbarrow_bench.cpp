@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The program's work, measured against the bare loops that bound it: the
-// loader against reading the same file and folding it; one picture
-// (LoadGrid1 and the repaint of every touched cell into the canvas) against
-// turning the same digits into the same number of 32-bit pixels; one
-// reversal pass and its repaint against inverting the same pixels.
+// loader against reading the same file, at most 8 times as long; one picture
+// (LoadGrid1 and the repaint of every touched cell into the canvas and the
+// window) against turning the same digits into letters and their 32-bit
+// pixels; one reversal pass and its repaint against flipping the letters and
+// writing their pixels; each pass at most one and a half times its floor.
 // Each benchmark reports its time in ms, the bare loop's, and their ratio.
 
 #include "digits/DigitLoader.h"
@@ -21,7 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <emmintrin.h>
+
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <random>
@@ -72,7 +77,7 @@ constexpr double RatioGoal = 2.0;
 
 // Times `work` and `bare` in every iteration; the benchmark's time is the
 // work's, and the counters give both, their ratio and the ratio's goal.
-template <class Work, class Bare> void Compare(benchmark::State& state, Work work, Bare bare)
+template <class Work, class Bare> void Compare(benchmark::State& state, Work work, Bare bare, double goal = RatioGoal)
 {
     double workSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
@@ -89,13 +94,16 @@ template <class Work, class Bare> void Compare(benchmark::State& state, Work wor
     state.counters["ms"] = workSeconds * 1e3 / iterations;
     state.counters["bare_ms"] = bareSeconds * 1e3 / iterations;
     state.counters["ratio"] = workSeconds / bareSeconds;
-    state.counters["goal"] = RatioGoal;
+    state.counters["goal"] = goal;
 }
+
+// The loader folds the digits as fast as memory takes them: at most 8 times
+// a plain read of the file.
+constexpr double LoaderGoal = 8.0;
 
 void Loader(benchmark::State& state)
 {
     TheProgram();
-    std::vector<std::uint8_t> bare(DigitCapacity + 1);
     Compare(
         state,
         [&] {
@@ -103,50 +111,113 @@ void Loader(benchmark::State& state)
                 state.SkipWithError("no digit file");
             ReadDigitFile();
         },
-        // Read the same file in blocks and fold it.
+        // Read the same file in the same blocks, and nothing else.
         [&] {
             const int fd = ::open(DigitFileName, O_RDONLY);
             unsigned char buffer[1 << 16];
-            int lastEven = 0, lastOdd = 0;
-            std::size_t position = 1;
-            for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-                for (ssize_t i = 0; i < got && position <= DigitCapacity; ++i) {
-                    int value = buffer[i] - '0';
-                    value = value == 8 ? lastEven : value == 9 ? lastOdd : value;
-                    bare[position++] = static_cast<std::uint8_t>(value);
-                    (value % 2 == 0 ? lastEven : lastOdd) = value;
-                }
+            while (::read(fd, buffer, sizeof buffer) > 0)
+                benchmark::DoNotOptimize(buffer);
             ::close(fd);
-            benchmark::DoNotOptimize(bare.data());
-        });
+        },
+        LoaderGoal);
 }
 
-// The bare picture: the same digits, three pixels each, into 32-bit pixels,
-// branch-free and unrolled by the three pixels of a digit.
-void BarePicture(std::vector<std::uint32_t>& pixels, int width, int height, std::int32_t start)
+// The floors of the passes, which do not move with the compiler: a pass's
+// letters and their 32-bit pixels, each line in one sweep, in blocks of 64
+// pixels written with SSE2 by hand, so that -O2 and -O3 build the same
+// loop. A white letter gives a white pixel, any other a black one.
+constexpr std::size_t FloorBlock = 64;
+constexpr std::uint8_t White = 'W', Black = 'B';
+
+std::uint32_t PixelOf(std::uint8_t letter) { return letter == White ? 0xffffffffu : 0xff000000u; }
+
+// The pixels of 16 letters, from a byte mask of the white ones.
+[[gnu::always_inline]] inline void WhitePixels(__m128i white, std::uint32_t* pixels)
 {
-    // A set bit gives black, a clear one white.
-    const auto pixel = [](unsigned bit) { return 0xffffffffu - bit * 0x00ffffffu; };
+    const __m128i black = _mm_set1_epi32(static_cast<int>(0xff000000u)), rgb = _mm_set1_epi32(0x00ffffff);
+    const __m128i low = _mm_unpacklo_epi8(white, white), high = _mm_unpackhi_epi8(white, white);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
+                              _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * i), _mm_or_si128(black, _mm_and_si128(words[i], rgb)));
+}
+
+// The pixels of `count` letters, the blocks and the rest.
+void FloorPixels(const std::uint8_t* letters, std::uint32_t* pixels, std::size_t count)
+{
+    const __m128i white = _mm_set1_epi8(static_cast<char>(White));
+    std::size_t x = 0;
+    for (; x + FloorBlock <= count; x += FloorBlock)
+        for (std::size_t i = 0; i < FloorBlock; i += 16)
+            WhitePixels(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(letters + x + i)), white),
+                        pixels + x + i);
+    for (; x < count; ++x)
+        pixels[x] = PixelOf(letters[x]);
+}
+
+// The picture's floor: each line's letters from its digits, three a digit, a
+// digit's three as one word from a table, then their pixels while the line
+// is in the cache.
+void FloorPicture(std::vector<std::uint8_t>& letters, std::vector<std::uint32_t>& pixels, int width, int height,
+                  std::int32_t start)
+{
+    static constexpr std::array<std::uint32_t, 8> words = [] {
+        std::array<std::uint32_t, 8> table{};
+        for (std::uint32_t digit = 0; digit < 8; ++digit)
+            for (std::uint32_t bit = 0; bit < 3; ++bit)
+                table[digit] |= std::uint32_t{(digit >> (2 - bit)) & 1 ? Black : White} << (8 * bit);
+        return table;
+    }();
     const auto perLine = static_cast<std::size_t>(ExpectedPicture(width, height).DigitsPerLine());
-    std::uint32_t* out = pixels.data();
-    for (int y = 0; y < height; ++y, out += width) {
-        const std::uint8_t* digit
-            = &DigitStore[static_cast<std::size_t>(start) + 1 + static_cast<std::size_t>(y) * perLine];
-        int x = 0;
-        for (; x + 3 <= width; x += 3, ++digit) {
-            out[x] = pixel((*digit >> 2) & 1);
-            out[x + 1] = pixel((*digit >> 1) & 1);
-            out[x + 2] = pixel(*digit & 1);
-        }
-        for (; x < width; ++x)
-            out[x] = pixel((digit[0] >> (2 - x % 3)) & 1);
+    const auto columns = static_cast<std::size_t>(width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        const std::uint8_t* digit = &DigitStore[static_cast<std::size_t>(start) + 1 + y * perLine];
+        std::uint8_t* line = letters.data() + y * (columns + 3);
+        for (std::size_t x = 0; x < columns; x += 3, ++digit)
+            std::memcpy(line + x, &words[*digit & 7], 4);
+        FloorPixels(line, pixels.data() + y * columns, columns);
     }
+}
+
+// The reversal's floor: each block of a line's letters flipped, 'B' to 'W'
+// and anything else to 'B', and its pixels written, in one sweep.
+void FloorReversal(std::vector<std::uint8_t>& letters, std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    const __m128i black = _mm_set1_epi8(static_cast<char>(Black)), change = _mm_set1_epi8(White ^ Black);
+    const auto columns = static_cast<std::size_t>(width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::uint8_t* line = letters.data() + y * (columns + 3);
+        std::uint32_t* out = pixels.data() + y * columns;
+        std::size_t x = 0;
+        for (; x + FloorBlock <= columns; x += FloorBlock)
+            for (std::size_t i = 0; i < FloorBlock; i += 16) {
+                auto* at = reinterpret_cast<__m128i*>(line + x + i);
+                const __m128i turnsWhite = _mm_cmpeq_epi8(_mm_loadu_si128(at), black);
+                _mm_storeu_si128(at, _mm_xor_si128(black, _mm_and_si128(turnsWhite, change)));
+                WhitePixels(turnsWhite, out + x + i);
+            }
+        for (; x < columns; ++x) {
+            line[x] = line[x] == Black ? White : Black;
+            out[x] = PixelOf(line[x]);
+        }
+    }
+}
+
+// A pass takes at most one and a half times its floor.
+constexpr double PassGoal = 1.5;
+
+// The floor's letters: each line of the picture and three more, which the
+// last digit's word may reach.
+std::vector<std::uint8_t> FloorLetters(int width, int height)
+{
+    return std::vector<std::uint8_t>((static_cast<std::size_t>(width) + 3) * static_cast<std::size_t>(height), Black);
 }
 
 void Picture(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     TheProgram().Fit(width, height);
+    std::vector<std::uint8_t> letters = FloorLetters(width, height);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     Compare(
         state,
@@ -156,23 +227,27 @@ void Picture(benchmark::State& state)
             Form1->LoadGrid1();
         },
         [&] {
-            BarePicture(pixels, width, height, 1000);
+            FloorPicture(letters, pixels, width, height, 1000);
+            benchmark::DoNotOptimize(letters.data());
             benchmark::DoNotOptimize(pixels.data());
-        });
+        },
+        PassGoal);
 }
 
 void Reversal(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     TheProgram().Fit(width, height);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xff000000u);
+    std::vector<std::uint8_t> letters = FloorLetters(width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     Compare(
         state, [] { Form1->Timer2Timer(); },
         [&] {
-            for (std::uint32_t& pixel : pixels)
-                pixel ^= 0x00ffffffu;
+            FloorReversal(letters, pixels, width, height);
+            benchmark::DoNotOptimize(letters.data());
             benchmark::DoNotOptimize(pixels.data());
-        });
+        },
+        PassGoal);
 }
 
 #if QUENBARROW_BENCH_ON_X

@@ -7,6 +7,8 @@
 #   tools/format.sh [--check]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A fresh machine has no clang-format: make installs it, or says how.
+command -v clang-format >/dev/null || make --no-print-directory deps-format
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 

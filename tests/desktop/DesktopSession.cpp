@@ -40,18 +40,28 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
     return RunWith(argv, display, {}, folder);
 }
 
-std::string DesktopName(Desktop desktop)
+const std::vector<DesktopRow>& Desktops()
 {
-    switch (desktop) {
-    case Desktop::BareX: return "BareX";
-    case Desktop::Openbox: return "Openbox";
-    case Desktop::Metacity: return "Metacity";
-    case Desktop::I3: return "I3";
-    case Desktop::Weston: return "Weston";
-    case Desktop::Sway: return "Sway";
-    }
-    return "?";
+    static const std::vector<DesktopRow> rows{
+        {Desktop::BareX, "BareX", {"xvfb", "xdotool"}},
+        {Desktop::Openbox, "Openbox", {"openbox", "wmctrl"}},
+        {Desktop::Metacity, "Metacity", {"metacity", "dbus", "wmctrl"}},
+        {Desktop::I3, "I3", {"i3-wm", "fonts-dejavu-core"}},
+        {Desktop::Weston, "Weston", {"weston"}},
+        {Desktop::Sway, "Sway", {"sway", "wtype", "grim"}},
+    };
+    return rows;
 }
+
+const DesktopRow& RowOf(Desktop desktop)
+{
+    for (const DesktopRow& row : Desktops())
+        if (row.desktop == desktop)
+            return row;
+    throw std::logic_error("desktop " + std::to_string(static_cast<int>(desktop)) + " has no row in Desktops()");
+}
+
+std::string DesktopName(Desktop desktop) { return RowOf(desktop).name; }
 
 std::vector<std::string> DisplayServer::ClientEnvironment() const
 {
@@ -164,8 +174,15 @@ bool DesktopSession::WindowShows(const std::string& namePattern) { return !FindW
 
 std::string DesktopSession::WaitForWindow(const std::string& namePattern)
 {
+    // A program that has ended shows no window: the wait ends with what it
+    // said.
     std::string found;
-    PollUntil([&] { return !(found = FindWindow(namePattern)).empty(); }, 120);
+    bool ended = false;
+    PollUntil([&] { return !(found = FindWindow(namePattern)).empty() || (ended = program_ > 0 && !ProgramAlive()); },
+              120);
+    if (ended)
+        throw std::runtime_error("the program ended before a window named " + namePattern
+                                 + " showed; it said: " + ProgramErrors());
     if (found.empty())
         throw std::runtime_error("no window named " + namePattern);
     return found;

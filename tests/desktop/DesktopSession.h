@@ -38,7 +38,27 @@ struct WindowGeometry {
 };
 
 enum class Desktop { BareX, Openbox, Metacity, I3, Weston, Sway };
+
+// Every desktop, a row each: the name a test and the benchmarks take it by,
+// and the Debian packages that start it, which the end-to-end autopkgtest
+// must install (debian/tests/control) for each desktop it runs.
+struct DesktopRow {
+    Desktop desktop;
+    std::string name;
+    std::vector<std::string> packages;
+};
+const std::vector<DesktopRow>& Desktops();
+// The desktop's row; throws for a desktop without one.
+const DesktopRow& RowOf(Desktop desktop);
 std::string DesktopName(Desktop desktop);
+// Names a parameterised test's instance by its desktop (for
+// INSTANTIATE_TEST_SUITE_P).
+struct NameOfDesktop {
+    template <class Instance> std::string operator()(const Instance& instance) const
+    {
+        return DesktopName(instance.param);
+    }
+};
 
 class DisplayServer;
 
@@ -82,7 +102,8 @@ public:
     // A window whose name matches the regular expression, showing now; empty
     // when none does.
     std::string FindWindow(const std::string& namePattern);
-    // Waits, bounded, until a window whose name matches shows.
+    // Waits, bounded, until a window whose name matches shows; throws when
+    // none does, or at once when the program has ended, with what it said.
     std::string WaitForWindow(const std::string& namePattern);
     // Whether a window whose name matches shows now.
     bool WindowShows(const std::string& namePattern);

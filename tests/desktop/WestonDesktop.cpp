@@ -7,6 +7,7 @@
 
 #include "tests/desktop/XDesktop.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -82,11 +83,12 @@ WestonDesktop::~WestonDesktop() { ::Stop(weston_, SIGTERM); }
 
 std::vector<DisplayServer::SceneWindow> WestonDesktop::Scene()
 {
-    // View N (role xdg_toplevel, PID P, surface ID S, top-level window 'T' of quenbarrow, 0x..):
+    // View N (role xdg_toplevel, PID P, surface ID S, top-level window 'T' of APP_ID, 0x..):
     //     position: (x1, y1) -> (x2, y2)
     //     [opaque: (a1, b1) -> (a2, b2)]
+    // where the program's APP_ID is its menu entry's id.
     const std::string text = RunWith({"weston-debug", "scene-graph"}, {}, ClientEnvironment()).output;
-    static const std::regex view("surface ID ([0-9]+), top-level window '(.*)' of quenbarrow");
+    static const std::regex view("surface ID ([0-9]+), top-level window '(.*)' of org\\.quenbarrow\\.quenbarrow,");
     static const std::regex box("\\(([-0-9]+), ([-0-9]+)\\) -> \\(([-0-9]+), ([-0-9]+)\\)");
     struct Entry {
         SceneWindow window;
@@ -149,7 +151,12 @@ void WestonDesktop::CloseByFrame(const std::string& window)
 
 void WestonDesktop::MoveTo(int x, int y)
 {
-    // Out of weston's window, then in where it is wanted.
+    // Out of weston's window, then in where it is wanted, which is always on
+    // weston's screen: X would stop a point past it in the spare column, and
+    // a press there, released inside weston's window, leaves weston's
+    // pointer focus stuck on one surface, so that every later click is lost.
+    x = std::clamp(x, 0, screenWidth_ - 1);
+    y = std::clamp(y, 0, screenHeight_ - 1);
     MovePointer(screenWidth_, y);
     MovePointer(x, y);
 }

@@ -34,7 +34,8 @@ int Field(const std::string& text, const std::string& key)
 // file it needs there first, and whether it must be left to end by itself
 // once its display goes. Each is ready once it announces itself on the root
 // window (_NET_SUPPORTING_WM_CHECK). A window manager added here needs its
-// name in Desktop and its package in debian/tests/control.
+// name in Desktop and its row in Desktops() (DesktopSession.cpp), and its
+// package in debian/tests/control.
 struct WindowManager {
     Desktop desktop;
     std::vector<std::string> command;

@@ -163,15 +163,21 @@ PictureCheck::Shown PictureCheck::Compare(const std::string& window, const std::
         const std::string caption = x_.WindowName(window);
         return caption == name || (paused && caption == PausedCaption);
     };
+    // The window is measured again for each look: a Wayland compositor
+    // takes a caption at once, and the size of the picture it names with
+    // the frame that shows it.
+    WindowGeometry shownAt = geometry;
     int wrong = -1;
-    for (int attempt = 0; attempt < 50 && wrong != 0 && stays(); ++attempt)
-        wrong = Mismatches(x_.Grab(), geometry, digits, start, inverted);
+    for (int attempt = 0; attempt < 50 && wrong != 0 && stays(); ++attempt) {
+        shownAt = x_.Geometry(window);
+        wrong = Mismatches(x_.Grab(), shownAt, digits, start, inverted);
+    }
     const Shown shown = wrong == 0 ? Shown::Exact : stays() ? Shown::Wrong : Shown::Replaced;
     if (paused)
         Resume(window, geometry);
     if (shown == Shown::Wrong)
-        ADD_FAILURE() << wrong << " pixels wrong: " << name << " at " << geometry.x << "," << geometry.y << " "
-                      << geometry.width << "x" << geometry.height;
+        ADD_FAILURE() << wrong << " pixels wrong: " << name << " at " << shownAt.x << "," << shownAt.y << " "
+                      << shownAt.width << "x" << shownAt.height;
     return shown;
 }
 

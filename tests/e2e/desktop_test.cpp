@@ -5,6 +5,7 @@
 // the main window and stays above it; the picture is exact at every size it
 // gets.
 
+#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <QLibraryInfo>
@@ -221,6 +222,6 @@ TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest,
                          testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::Weston),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+                         NameOfDesktop());
 
 } // namespace

@@ -4,6 +4,7 @@
 // program asks: the picture is exact for the tile, and what the program asks
 // of the tiler is answered or refused at once.
 
+#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <QLibraryInfo>
@@ -36,8 +37,7 @@ TEST_P(FourKTest, ATiledWindowFillingTheScreenShowsExactPicturesPassAfterPass)
     EXPECT_EQ(x_.ProgramErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Tilers, FourKTest, testing::Values(Desktop::Sway, Desktop::I3), NameOfDesktop());
 
 class TilingTest : public DesktopFixture, public testing::WithParamInterface<Desktop> {
 protected:
@@ -94,8 +94,7 @@ TEST_P(TilingTest, AClickOnTheBlockedMainWindowLeavesTheKeysWithTheDialog)
     EXPECT_FALSE(DialogShows());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desktop::I3), NameOfDesktop());
 
 // A typed size on a tile sway shows: the window keeps the tile's size, as
 // under i3, and the picture is exact for it. Qt tells a tiled window's state

@@ -10,6 +10,7 @@
 // opens whole and on the screen, at its own client size.
 
 #include "tests/desktop/TitleSpy.h"
+#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -122,13 +123,23 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
             },
             60))
             << "still " << shown;
+        // A Wayland compositor takes the new title at once and the window's
+        // new size with the frame that brings it, which a busy machine
+        // shows later: where the size the window gets is known, it is
+        // waited for before the window is measured.
+        const bool granted = typed.width >= 100 && typed.width + 2 * Band <= 1000 && typed.height + 2 * Band <= 900;
+        PollUntil([&] {
+            const WindowGeometry now = Main();
+            return Tiled() ? now == tile
+                           : !granted || (now.width == typed.width + 2 * Band && now.height == typed.height + 2 * Band);
+        });
         if (OnTheScreen(Main()))
             shown = ExpectSettledPicture(caption);
         caption = shown;
         const WindowGeometry window = Main();
         if (Tiled()) {
             EXPECT_EQ(window, tile);
-        } else if (typed.width >= 100 && typed.width + 2 * Band <= 1000 && typed.height + 2 * Band <= 900) {
+        } else if (granted) {
             EXPECT_EQ(window.width, typed.width + 2 * Band);
             EXPECT_EQ(window.height, typed.height + 2 * Band);
         }
@@ -149,6 +160,6 @@ TEST_P(TypedSizeTest, ThePictureTheDialogAndTheCaptionFollowTheSizeTheWindowGets
 INSTANTIATE_TEST_SUITE_P(Desktops, TypedSizeTest,
                          testing::Values(Desktop::BareX, Desktop::Openbox, Desktop::Metacity, Desktop::I3,
                                          Desktop::Weston),
-                         [](const testing::TestParamInfo<Desktop>& info) { return DesktopName(info.param); });
+                         NameOfDesktop());
 
 } // namespace

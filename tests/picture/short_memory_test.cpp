@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 // A new size that memory is short for: what the size needs (the colour
-// table's growth, the grid's canvas) is allocated in the fit, from a source
-// that runs short at a size the test chooses. The user is told in plain
-// words, once; the window keeps a picture that fits what could be allocated,
-// and the display cycle goes on.
+// table's growth, the grid's canvas, and the window's own buffer, which Qt
+// allocates at the next paint) is asked for in the fit, from a source that
+// runs short at a size the test chooses. The user is told in plain words,
+// once; the window goes back to a size there is memory for, with a picture
+// of that size, and the display cycle goes on.
 
+#include "support/Captions.h"
 #include "tests/picture/PictureFixture.h"
 
 #include "toolkit/base/HugePages.h"
 
 #include <QSize>
+
+#include <regex>
 
 #include <cstddef>
 #include <cstdlib>
@@ -70,7 +74,7 @@ protected:
     {
         ASSERT_TRUE(Form1->Timer1.Enabled());
         Advance(Form1->Timer1.Interval());
-        EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+        EXPECT_TRUE(std::regex_search(Form1->Caption(), std::regex(PaintedCaptionPattern))) << Form1->Caption();
         EXPECT_TRUE(Form1->Timer2.Enabled());
         const QImage canvas = Canvas();
         int wrong = 0;
@@ -104,9 +108,10 @@ TEST_P(ShortFitTest, KeepsAPictureThereIsMemoryForAndSaysSo)
     shortAbove = c.shortAbove;
 
     ResizeClient(c.asked.width(), c.asked.height());
-    ASSERT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), c.asked);
     Application->ProcessMessages();
 
+    // The window has the picture's size: no part of it without one.
+    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), c.picture);
     ExpectPictureSize(c.picture);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{Words(c.asked.width(), c.asked.height())});
     ASSERT_FALSE(boxes_.empty());
@@ -114,48 +119,61 @@ TEST_P(ShortFitTest, KeepsAPictureThereIsMemoryForAndSaysSo)
     EXPECT_EQ(boxes_[0].flags, MB_OK | MB_ICONERROR);
     ExpectAPictureShown();
 
-    // Fitting again at the size refused tries again, and tells nothing new.
+    // A fit at the size kept tells nothing new.
     Form1->ResizeForm();
     Application->ProcessMessages();
     ExpectPictureSize(c.picture);
     EXPECT_EQ(boxes_.size(), 1u);
 
-    // Once the memory is there, the next fit takes the window's size.
+    // Asked again while memory is still short, the size is told again.
+    ResizeClient(c.asked.width(), c.asked.height());
+    Application->ProcessMessages();
+    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), c.picture);
+    EXPECT_EQ(boxes_.size(), 2u);
+
+    // Once the memory is there, the window takes the size asked.
     shortAbove = 0;
-    Form1->ResizeForm();
+    ResizeClient(c.asked.width(), c.asked.height());
     Application->ProcessMessages();
     ExpectPictureSize(c.asked);
-    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_.size(), 2u);
     ExpectAPictureShown();
 }
 
-// The window starts at 908 x 606; the table at 2001 x 2001 holds up to
-// 2000 x 1999; the source hands out whole 2 MiB pages.
+// The window starts at 908 x 606, its buffer about 6 bytes a pixel of the
+// window; the table at 2001 x 2001 holds up to 2000 x 1999; the source hands
+// out whole 2 MiB pages. A size is asked width first, then height.
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
                          testing::Values(
-                             // The width comes first, 2000 x 606, with memory for it; then 4 MB
-                             // of canvas for the height fail. The table has room already.
-                             ShortCase{"TheCanvasCannotGrow", {}, 2 * MiB, QSize(2000, 1999), QSize(2000, 606)},
-                             // The table's 5.2 MB fail; the grid keeps within the table's 2000
-                             // columns.
-                             ShortCase{"TheTableCannotGrow", {}, 4 * MiB, QSize(2600, 1000), QSize(2000, 1000)},
-                             // No canvas for 4000 x 1200; one no larger in either direction than
-                             // the 1500 x 1500 there is: the window's height.
+                             // 1200 x 606 fits in 6 MiB of window buffer; 1200 x 900 needs 8 MiB.
+                             ShortCase{"TheWindowsBufferCannotGrow", {}, 6 * MiB, QSize(1200, 900), QSize(1200, 606)},
+                             // Neither 2000 x 606 nor 2000 x 1000 has its window buffer: the
+                             // window goes back to 908 x 606 whole, though the 908 x 1000 it
+                             // passes on the way would fit.
+                             ShortCase{"BothDirectionsGoBack", {}, 6 * MiB, QSize(2000, 1000), QSize(908, 606)},
+                             // The table's 5.2 MB for 2601 columns fail; the grid keeps within its
+                             // 2000 columns, whose 2 MiB of window buffer there is.
+                             ShortCase{
+                                 "TheTableCannotGrow", {QSize(908, 10)}, 4 * MiB, QSize(2600, 10), QSize(2000, 10)},
+                             // No window buffer for 4000 x 1500 nor 4000 x 1200; one no larger
+                             // in either direction than the 1500 x 1500 there is: the height
+                             // asked.
                              ShortCase{"TheWidthIsRefusedTheHeightFollows",
                                        {QSize(4000, 100), QSize(1500, 1500)},
-                                       4 * MiB,
+                                       16 * MiB,
                                        QSize(4000, 1200),
                                        QSize(1500, 1200)}),
                          [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
 
 // "Okay" with a typed size memory is short for: the flow runs to its end (its
-// timers restored), the size is told once, not once per fit, and a picture
-// that fits the memory follows.
+// timers restored), the size is told once, not once per fit, and the window
+// goes back to the size taken on the way, with a picture of that size.
 TEST_F(ShortMemoryTest, OkayWithATypedSizeMemoryIsShortForGoesOnWithASmallerPicture)
 {
     StartWithDigits("31415926535897932384");
     boxes_.clear();
-    shortAbove = 4 * MiB;
+    // 4000 x 606 fits, table and window buffer; 4000 x 999 does not.
+    shortAbove = 16 * MiB;
     AnswerDialog([](TForm2& dialog) {
         dialog.CheckBox1.SetChecked(false);
         dialog.MaskEdit2.SetText("4000");
@@ -165,8 +183,8 @@ TEST_F(ShortMemoryTest, OkayWithATypedSizeMemoryIsShortForGoesOnWithASmallerPict
     ReleaseKey(Qt::Key_Escape);
     Application->ProcessMessages();
 
-    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), QSize(4000, 999));
-    ExpectPictureSize(QSize(2000, 999));
+    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), QSize(4000, 606));
+    ExpectPictureSize(QSize(4000, 606));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{Words(4000, 999)});
     EXPECT_FALSE(Form1->Timer2.Enabled());
     EXPECT_EQ(Form1->Timer1.Interval(), 100);

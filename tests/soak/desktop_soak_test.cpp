@@ -5,7 +5,7 @@
 // "Cancel", closing by the frame) for a few minutes of wall time. Along the
 // way: the program never ends by itself, answers every ESC with its dialog,
 // keeps its window inside the screen, and every picture its caption calls
-// complete is exact on screen. Its resident memory stays flat once the
+// complete is exact on screen, of which there are some. Its resident memory stays flat once the
 // largest window has been seen. At the end "Exit" ends it with code 0.
 //
 // QUENBARROW_SOAK_SECONDS sets the length (150 by default) and
@@ -163,7 +163,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                 wrong = Mismatches(x.Grab(), now, digits, PictureCheck::StartOf(caption), !picture);
             if (x.WindowName(main) == caption) {
                 EXPECT_EQ(wrong, 0) << caption;
-                ++pictures;
+                pictures += wrong == 0;
             }
         }
 
@@ -188,8 +188,10 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     std::cout << "seed " << seed << ": " << step << " actions, " << dialogs << " dialogs, " << pictures
-              << " pictures compared; resident memory " << rssAtLargest << " KiB at the first maximize, at most "
+              << " pictures exact on screen; resident memory " << rssAtLargest << " KiB at the first maximize, at most "
               << rssHighest << " KiB after" << std::endl;
+    // A soak that found no picture exact has checked nothing on the screen.
+    EXPECT_GT(pictures, 0) << "no picture was compared";
     EXPECT_TRUE(largestSeen);
     // Flat: the canvas and the tables are as large as they get once the
     // window has filled the screen; allow for the allocator's slack.

@@ -10,9 +10,44 @@
 #include <QRegularExpression>
 
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The first n digits of pi (3, 1, 4, ...), by the spigot of Rabinowitz and
+// Wagon: the icon's digits worked out apart from the program.
+std::string PiDigits(int n)
+{
+    const int wanted = n;
+    n += 10; // the last few digits may still wait on a carry
+    std::vector<int> a(static_cast<std::size_t>(n * 10 / 3 + 2), 2);
+    std::string digits;
+    int nines = 0, predigit = 0;
+    for (int j = 0; j <= n; ++j) {
+        int q = 0;
+        for (int i = static_cast<int>(a.size()); i > 0; --i) {
+            const int x = 10 * a[i - 1] + q * i;
+            a[i - 1] = x % (2 * i - 1);
+            q = x / (2 * i - 1);
+        }
+        a[0] = q % 10;
+        q /= 10;
+        if (q == 9) {
+            ++nines;
+        } else {
+            const bool carry = q == 10;
+            if (j > 0)
+                digits += static_cast<char>('0' + predigit + carry);
+            digits.append(static_cast<std::size_t>(nines), carry ? '0' : '9');
+            predigit = carry ? 0 : q;
+            nines = 0;
+        }
+    }
+    digits.resize(static_cast<std::size_t>(wanted));
+    return digits;
+}
 
 TEST(IconTest, ShowsTheFirstDigitsOfPiThreePixelsEach)
 {
@@ -21,9 +56,9 @@ TEST(IconTest, ShowsTheFirstDigitsOfPiThreePixelsEach)
     EXPECT_EQ(icon.depth(), 32);
     EXPECT_TRUE(icon.hasAlphaChannel());
 
-    // Sixteen digits to a line from (8, 12): the first two lines.
-    const FoldedDigits digits("31415926535897932384626433832795028841971693993751");
-    for (int n = 0; n < 32; ++n) {
+    // Sixteen digits to a line from (8, 12), forty lines.
+    const FoldedDigits digits(PiDigits(16 * 40));
+    for (int n = 0; n < 16 * 40; ++n) {
         const int value = digits.values[static_cast<std::size_t>(n + 1)];
         for (int bit = 0; bit < 3; ++bit) {
             const QRgb expected = (value >> (2 - bit)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);

@@ -280,6 +280,86 @@ TEST_F(LoaderTest, EveryByteValueAtTheFirstAMiddleAndTheLastPosition)
     }
 }
 
+// The loader takes the digits many at a time; each way a text can begin and
+// end around those blocks and the read buffer's must load as the digits one
+// at a time do: files of every length up to three blocks and round the
+// buffer's 65,536 bytes, starting with an odd digit, with 8s and 9s before
+// any odd digit (a 9 then stores 0, an even value), with even digits only for
+// a while, and with an 8 or a 9 that takes its value from a block before.
+TEST_F(LoaderTest, AnyLengthAndAnyStartFoldsAsTheDigitsOneAtATime)
+{
+    const std::string starts[] = {"",
+                                  "3",
+                                  "8",
+                                  "9",
+                                  "98",
+                                  "298",
+                                  "2999999999999999999998",
+                                  "438",
+                                  "88889999",
+                                  "0246802468024680246802468",
+                                  "302460246024602469",
+                                  "7"};
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 1; length <= 50; ++length)
+        lengths.push_back(length);
+    for (std::size_t length : {65535u, 65536u, 65537u, 65551u, 65552u, 65553u, 131090u})
+        lengths.push_back(length);
+    for (const std::string& start : starts) {
+        for (std::size_t length : lengths) {
+            const std::string digits = (start + ManyDigits(length)).substr(0, length);
+            SCOPED_TRACE(std::to_string(length) + " digits starting with \"" + start + "\"");
+            RestoreStartValues();
+            const FoldedDigits expected(digits);
+            const Outcome outcome = Load(digits);
+            ASSERT_EQ(outcome.kind, Outcome::Loaded) << outcome.message;
+            ASSERT_EQ(StoreDifference(expected.values), "");
+            EXPECT_EQ(LastEvenDigit, expected.lastEven);
+            EXPECT_EQ(LastOddDigit, expected.lastOdd);
+            EXPECT_EQ(CurrentDigit, expected.last);
+        }
+    }
+}
+
+// A byte 26 or a byte that is not a digit at any place of the first blocks,
+// at either side of the read buffer's end, and right after the first digit:
+// the data ends there, or is refused there quoting that byte, with every
+// digit before it stored.
+TEST_F(LoaderTest, AByteThatIsNoDigitEndsOrRefusesTheDataWhereverItFalls)
+{
+    const std::string digits = "3" + ManyDigits(65600);
+    std::vector<std::size_t> positions;
+    for (std::size_t position = 1; position <= 70; ++position)
+        positions.push_back(position);
+    for (std::size_t position : {65535u, 65536u, 65537u, 65538u, 65552u})
+        positions.push_back(position);
+    // Just outside the digits on either side ('/' and ':'), with the top
+    // bit set, a line break, and the end of the data.
+    const char bytes[] = {'/', ':', static_cast<char>('0' + 128), '\n', '\0', '\x1a'};
+    for (std::size_t position : positions) {
+        for (char byte : bytes) {
+            SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(byte)) + " at position "
+                         + std::to_string(position));
+            RestoreStartValues();
+            std::string file = digits;
+            file[position - 1] = byte;
+            const FoldedDigits expected(std::string_view(file).substr(0, position - 1));
+            const Outcome outcome = Load(file);
+            if (byte == '\x1a') {
+                EXPECT_EQ(outcome.kind, Outcome::Loaded) << outcome.message;
+            } else {
+                EXPECT_EQ(outcome.kind, Outcome::ConvertError);
+                EXPECT_EQ(outcome.message, NotAnInteger(byte));
+            }
+            ASSERT_EQ(StoreDifference(expected.values), "");
+            EXPECT_EQ(LastEvenDigit, expected.lastEven);
+            EXPECT_EQ(LastOddDigit, expected.lastOdd);
+            EXPECT_EQ(CurrentDigit, expected.last);
+            EXPECT_FALSE(DigitFile.IsOpen());
+        }
+    }
+}
+
 TEST_F(LoaderTest, EmptyFileStoresNothingWithoutError)
 {
     const Outcome outcome = Load("");
@@ -453,8 +533,9 @@ TEST_F(LoaderTest, OnlyARegularFileOrANamedPipeOpens)
     // A device node of the folder's own, watched for opens, where this
     // system lets the test make one; /dev/null otherwise.
     const bool ownDevice = ::mknod("device", S_IFCHR | 0666, ::makedev(1, 3)) == 0;
-    if (!ownDevice)
+    if (!ownDevice) {
         ASSERT_EQ(::symlink("/dev/null", "device"), 0);
+    }
     const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(socketFd, 0);
     sockaddr_un address{};
@@ -463,8 +544,9 @@ TEST_F(LoaderTest, OnlyARegularFileOrANamedPipeOpens)
     ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    if (ownDevice)
+    if (ownDevice) {
         ASSERT_GE(::inotify_add_watch(watch, "device", IN_OPEN), 0);
+    }
 
     struct Case {
         const char* target;

@@ -2,6 +2,7 @@
 #include "toolkit/forms/StringGrid.h"
 
 #include "toolkit/base/Exceptions.h"
+#include "toolkit/base/HugePages.h"
 #include "toolkit/forms/DevicePixels.h"
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/GridWidget.h"
@@ -115,13 +116,20 @@ void TStringGrid::SetMaxSize(std::int32_t width, std::int32_t height)
 }
 
 // A size the grid does not have is tried again at the next read, also one
-// that memory was short for the last time.
-void TStringGrid::SizeSet() { sizeSet_ = setWidth_ != width_ || setHeight_ != height_; }
+// that memory was short for the last time; once the size set is the one the
+// grid has, a size refused before is told again when it is asked again.
+void TStringGrid::SizeSet()
+{
+    sizeSet_ = setWidth_ != width_ || setHeight_ != height_;
+    if (!sizeSet_)
+        refused_ = reported_ = QSize();
+}
 
-// The size set, within the largest, with its canvas: where memory is short,
-// no larger in either direction than the canvas already is, or else the size
-// the grid has. A size set that is not taken is told the user once the
-// handler that set it has returned.
+// The size set, within the largest, with its canvas and the memory the
+// window's own buffer takes at that size: where memory is short, no larger
+// in either direction than the canvas already is, or else the size the grid
+// has. A size set that is not taken is told the user once the handler that
+// set it has returned, and the window is brought back to the grid's size.
 void TStringGrid::TakeSize()
 {
     sizeSet_ = false;
@@ -130,6 +138,8 @@ void TStringGrid::TakeSize()
         if (size == QSize(width_, height_))
             break;
         try {
+            if (!WindowBufferThere(size))
+                throw std::bad_alloc();
             canvas_.Resize(size.width(), size.height());
             width_ = size.width();
             height_ = size.height();
@@ -142,20 +152,52 @@ void TStringGrid::TakeSize()
         return;
     }
     refused_ = QSize(setWidth_, setHeight_);
+    // Nothing is painted, which would have Qt allocate its buffer of the
+    // window at the size refused, until the window is back at the grid's.
+    owner_.Widget()->setUpdatesEnabled(false);
     if (std::exchange(reportPosted_, true))
         return;
     QMetaObject::invokeMethod(
         widget_, [this] { ReportRefusedSize(); }, Qt::QueuedConnection);
 }
 
+// Whether the memory is there for Qt's buffer of the window with a client
+// area of `client` device pixels (a grid of that size): the window's
+// device pixels at 32 bits, and half as much again for the copy Qt makes on
+// its way to an X server without shared memory, while the buffer of the old
+// size still stands. Qt paints nothing at all into a window whose buffer it
+// could not allocate.
+bool TStringGrid::WindowBufferThere(QSize client) const
+{
+    const QWidget* window = owner_.Widget();
+    const QSize device = ToDeviceSize(window->size(), window->devicePixelRatioF());
+    const QSize band = device - owner_.DeviceClientRect().size();
+    const QSize needed = client + band;
+    const std::size_t pixels = std::size_t(std::max(needed.width(), 1)) * std::size_t(std::max(needed.height(), 1));
+    return MemoryThere(pixels * 4 * 3 / 2);
+}
+
 // The size refused last, unless it has been told already or taken since.
+// The window takes the grid's size again, the one there is memory for, so
+// that the whole window shows the picture, and its fit starts the cycle at
+// that size.
 void TStringGrid::ReportRefusedSize()
 {
     reportPosted_ = false;
-    if (!refused_.isValid() || refused_ == reported_)
-        return;
-    reported_ = refused_;
-    EventLoop::Current().Report(EOutOfMemory(refused_.width(), refused_.height()));
+    const QSize refused = refused_;
+    const bool told = !refused.isValid() || std::exchange(reported_, refused) == refused;
+    if (refused.isValid()) {
+        // The fits on the way may change the grid's size: the one kept is
+        // the one to go back to.
+        const QSize kept(width_, height_);
+        if (owner_.WindowState() == TWindowState::wsMaximized)
+            owner_.SetWindowState(TWindowState::wsNormal);
+        owner_.SetClientWidth(kept.width());
+        owner_.SetClientHeight(kept.height());
+    }
+    owner_.Widget()->setUpdatesEnabled(true);
+    if (!told)
+        EventLoop::Current().Report(EOutOfMemory(refused.width(), refused.height()));
 }
 
 void TStringGrid::AlignToClient(int left, int top, int clientHeight)

@@ -206,6 +206,7 @@ private:
     }
     void TakeSize();
     void SizeSet();
+    bool WindowBufferThere(QSize client) const;
     void ReportRefusedSize();
     void KeyUp(std::uint16_t key);
 

@@ -113,14 +113,16 @@ void WindowSizer::SetMaximized(bool maximized)
     sizeChanged_();
 }
 
+// Full screen too: a typed size is the window's own, not the screen's.
 void WindowSizer::LeaveMaximized()
 {
-    if (!window_.isMaximized())
+    constexpr Qt::WindowStates Filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(window_.windowState() & Filling))
         return;
     if (native::DecidesGeometry() && window_.isVisible())
-        RequestMaximized(false);
+        RequestStates(window_.windowState() & ~Filling);
     else
-        window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized);
+        window_.setWindowState(window_.windowState() & ~Filling);
 }
 
 // On a scaled screen some device sizes are no whole number of layout pixels,
@@ -153,7 +155,7 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event)
             answeredSize_ = static_cast<QResizeEvent*>(event)->size();
             ++sizeAnswers_;
         } else if (event->type() == QEvent::WindowStateChange) {
-            answeredMaximized_ = window_.windowHandle()->windowStates() & Qt::WindowMaximized;
+            answeredStates_ = window_.windowHandle()->windowStates();
             ++stateAnswers_;
         }
     }
@@ -192,19 +194,13 @@ bool WindowSizer::ResizeWindow(QSize layoutSize)
                 const native::X11SyntheticConfigures configures = native::X11SyntheticConfiguresOf(native);
                 return configures.count > refusals && configures.size == onServer;
             };
-            if (waits)
+            if (waits && native::IsWayland())
+                AwaitCompositorShowing(layoutSize, answers);
+            else if (waits)
                 native::AwaitAnswer([&] {
-                    return (sizeAnswers_ > answers
-                            && (answeredSize_ == layoutSize || (!native::IsWayland() && answeredSize_ != before)))
+                    return (sizeAnswers_ > answers && (answeredSize_ == layoutSize || answeredSize_ != before))
                            || refused();
                 });
-            // Qt takes a Wayland size at once, and the compositor may answer
-            // it later with a configure of that size (sway, for a floating
-            // window); taken after the next request, that configure would
-            // undo it (a typed height lost to the width's answer). It has
-            // come once the compositor shows a frame painted after this one.
-            if (waits && native::IsWayland() && native)
-                native::AwaitAnswerOrFrame(*native, [] { return false; });
         }
         if (waits)
             TakeNativeSize();
@@ -212,6 +208,30 @@ bool WindowSizer::ResizeWindow(QSize layoutSize)
     }
     sizeChanged_();
     return window_.size() == layoutSize;
+}
+
+// A Wayland window takes the size it asks for at once, and the compositor
+// may send another later. One it sent before it saw the window's new size,
+// such as the reactivation that follows a closed dialog with the size the
+// window had before, arrives before the compositor has shown a frame of
+// that size; such a size is no answer, and the size is asked once more.
+// Whatever the compositor sends after that, or once it has shown the new
+// size, is its order (a tile's size, the user's drag).
+void WindowSizer::AwaitCompositorShowing(QSize layoutSize, int answers)
+{
+    QWindow* const native = window_.windowHandle();
+    if (!native)
+        return;
+    bool askedAgain = false;
+    native::AwaitAnswerOrFrame(*native, [&] {
+        if (!askedAgain && sizeAnswers_ > answers && answeredSize_ != layoutSize) {
+            askedAgain = true;
+            window_.resize(layoutSize);
+        }
+        return false;
+    });
+    if (askedAgain)
+        native::AwaitAnswerOrFrame(*native, [] { return false; });
 }
 
 // The window's size in layout pixels as the window system has it: on X the
@@ -260,15 +280,28 @@ void WindowSizer::TakeNativeSize()
 // never maximizes a window, says so).
 void WindowSizer::RequestMaximized(bool maximized)
 {
+    const Qt::WindowStates others = window_.windowState() & ~Qt::WindowMaximized;
+    RequestStates(maximized ? others | Qt::WindowMaximized : others);
+}
+
+// An X window manager that does not maximize (i3 4.22) sends no answer: the
+// request goes out, and nothing is waited for.
+void WindowSizer::RequestStates(Qt::WindowStates wanted)
+{
+    const bool fullScreenChanges = (wanted ^ window_.windowState()) & Qt::WindowFullScreen;
+    if (!native::IsWayland() && !fullScreenChanges && !native::X11WindowManagerMaximizes()) {
+        window_.setWindowState(wanted);
+        return;
+    }
     Watch();
     ++holds_;
     const int states = stateAnswers_, sizes = sizeAnswers_;
-    const Qt::WindowStates others = window_.windowState() & ~Qt::WindowMaximized;
-    window_.setWindowState(maximized ? others | Qt::WindowMaximized : others);
+    constexpr Qt::WindowStates Asked = Qt::WindowMaximized | Qt::WindowFullScreen;
+    window_.setWindowState(wanted);
     native::AwaitAnswer([&] {
         if (native::IsWayland())
             return stateAnswers_ > states;
-        return stateAnswers_ > states && answeredMaximized_ == maximized && sizeAnswers_ > sizes;
+        return stateAnswers_ > states && (answeredStates_ & Asked) == (wanted & Asked) && sizeAnswers_ > sizes;
     });
     --holds_;
 }

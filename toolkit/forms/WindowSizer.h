@@ -36,7 +36,7 @@ public:
     // The client area within the window: all of it but the border.
     QRect DeviceClientRect() const;
 
-    // A window given a size is no longer maximized.
+    // A window given a size is no longer maximized, nor full screen.
     void SetClientWidth(int width);
     void SetClientHeight(int height);
 
@@ -71,6 +71,8 @@ private:
     void TakeNativeSize();
     void SetDeviceSize(QSize size);
     void RequestMaximized(bool maximized);
+    void RequestStates(Qt::WindowStates wanted);
+    void AwaitCompositorShowing(QSize layoutSize, int answers);
 
     QWidget& window_;
     std::function<void()> sizeChanged_;
@@ -81,5 +83,5 @@ private:
     int sizeAnswers_ = 0;
     QSize answeredSize_;
     int stateAnswers_ = 0;
-    bool answeredMaximized_ = false;
+    Qt::WindowStates answeredStates_;
 };

@@ -11,6 +11,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -212,6 +213,28 @@ bool X11WindowManagerRunning()
                                nullptr),
         &std::free);
     return property && xcb_get_property_value_length(property.get()) >= 4;
+}
+
+bool X11WindowManagerMaximizes()
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return false;
+    const xcb_atom_t supported = InternAtom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t maximized = InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    if (supported == XCB_ATOM_NONE || maximized == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    constexpr std::uint32_t MostAtoms = 4096;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, MostAtoms), nullptr),
+        &std::free);
+    if (!property)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(property.get()));
+    const int count = xcb_get_property_value_length(property.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, maximized) != atoms + count;
 }
 
 bool UseX11DetectableAutoRepeat()

@@ -37,6 +37,11 @@ void FlushX11();
 // on any other platform.
 bool X11WindowManagerRunning();
 
+// Whether the window manager says it maximizes windows: it names the
+// maximized states among the hints it supports. One that does not (i3 4.22)
+// never answers a request for them. False off X.
+bool X11WindowManagerMaximizes();
+
 // The size of the top-level `window` as the X server has it; an invalid size
 // when it is not an X window (another platform, or not yet created).
 QSize X11WindowSize(QWindow* window);

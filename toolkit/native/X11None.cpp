@@ -7,6 +7,7 @@ namespace native {
 bool WriteX11Title(QWindow*, const std::string&) { return false; }
 void FlushX11() { }
 bool X11WindowManagerRunning() { return false; }
+bool X11WindowManagerMaximizes() { return false; }
 bool UseX11DetectableAutoRepeat() { return false; }
 QSize X11WindowSize(QWindow*) { return {}; }
 bool SetX11WindowSize(QWindow*, QSize) { return false; }
