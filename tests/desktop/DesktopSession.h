@@ -62,10 +62,19 @@ struct NameOfDesktop {
 
 class DisplayServer;
 
+// How the desktop shows windows, where it can (sway): the output's scale,
+// and whether windows float at the size they ask instead of tiling.
+// Geometries and screenshots are in physical pixels at any scale.
+struct DesktopOptions {
+    double scale = 1.0;
+    bool floating = false;
+};
+
 class DesktopSession {
 public:
     // Starts the desktop on a screen of the size given.
-    explicit DesktopSession(Desktop desktop = Desktop::BareX, int screenWidth = 1280, int screenHeight = 1024);
+    explicit DesktopSession(Desktop desktop = Desktop::BareX, int screenWidth = 1280, int screenHeight = 1024,
+                            const DesktopOptions& options = {});
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;

@@ -48,8 +48,8 @@ TEST(AutopkgtestTest, TheEndToEndTestInstallsThePackagesOfEveryDesktopItRuns)
     ASSERT_FALSE(script.empty());
     if (!std::regex_search(script, std::regex("--target[^\n]*\\b" QUENBARROW_TEST_PROGRAM_NAME "\\b")))
         GTEST_SKIP() << "the end-to-end autopkgtest does not build " QUENBARROW_TEST_PROGRAM_NAME;
-    const std::set<std::string> depends =
-        DependsOf(FileText(QUENBARROW_SOURCE_DIR "/debian/tests/control"), "end-to-end");
+    const std::set<std::string> depends = DependsOf(FileText(QUENBARROW_SOURCE_DIR "/debian/tests/control"),
+                                                    "end-to-end");
     ASSERT_FALSE(depends.empty());
     std::set<std::string> desktops;
     const testing::UnitTest& tests = *testing::UnitTest::GetInstance();

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <regex>
 #include <utility>
 
 #include <sys/stat.h>
@@ -91,7 +92,7 @@ TEST_F(StartupTest, TheReleaseOfTheEscThatClosedTheStartUpReportOpensNoDialog)
     EXPECT_EQ(showings, 0) << "the stray release opened the dialog";
     EXPECT_TRUE(Form1->Timer1.Enabled()) << "the start goes on to its first picture";
     Advance(100);
-    EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(Form1->Caption(), std::regex(PaintedCaptionPattern))) << Form1->Caption();
 
     ReleaseKey(Qt::Key_Escape);
     EXPECT_EQ(showings, 1);
@@ -172,7 +173,7 @@ TEST_F(StartupTest, DialogAndFocusChangesNeitherStopNorActivateAgain)
     // The caption is the picture's, not the loading caption of a second
     // activation.
     EXPECT_EQ(ShownStartDigit, shown);
-    EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(Form1->Caption(), std::regex(PaintedCaptionPattern))) << Form1->Caption();
     EXPECT_TRUE(Form1->Timer2.Enabled());
 }
 

@@ -6,11 +6,14 @@
 // once; the window goes back to a size there is memory for, with a picture
 // of that size, and the display cycle goes on.
 
+#include "support/Captions.h"
 #include "tests/picture/PictureFixture.h"
 
 #include "toolkit/base/HugePages.h"
 
 #include <QSize>
+
+#include <regex>
 
 #include <cstddef>
 #include <cstdlib>
@@ -71,7 +74,7 @@ protected:
     {
         ASSERT_TRUE(Form1->Timer1.Enabled());
         Advance(Form1->Timer1.Interval());
-        EXPECT_NE(Form1->Caption().find("Press ESC to configure"), std::string::npos);
+        EXPECT_TRUE(std::regex_search(Form1->Caption(), std::regex(PaintedCaptionPattern))) << Form1->Caption();
         EXPECT_TRUE(Form1->Timer2.Enabled());
         const QImage canvas = Canvas();
         int wrong = 0;
@@ -161,6 +164,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
                                        QSize(4000, 1200),
                                        QSize(1500, 1200)}),
                          [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
+
+// Short at the very first fit: there is no smaller picture to go back to,
+// and the window keeps its size, with the user told.
+TEST_F(ShortMemoryTest, ShortAtTheFirstFitKeepsTheWindow)
+{
+    shortAbove = 2 * MiB;
+    StartWithDigits("31415926535897932384");
+    Application->ProcessMessages();
+    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), QSize(908, 606));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Words(908, 606)});
+}
 
 // "Okay" with a typed size memory is short for: the flow runs to its end (its
 // timers restored), the size is told once, not once per fit, and the window

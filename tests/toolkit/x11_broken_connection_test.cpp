@@ -6,6 +6,7 @@
 // would, while the program still sees no end of its input, so the first
 // write to meet the closed socket is the toolkit's own title path.
 
+#include "support/Captions.h"
 #include "tests/desktop/Xvfb.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
@@ -183,8 +184,7 @@ TEST(X11BrokenConnectionDeathTest, AServerGoneDuringAPassEndsTheProgramWithQtsMe
             relay->StopReading();
             // A pass's captions, then its pump.
             for (int line = 1; line <= 2000; ++line)
-                form.SetCaption("A Quenbarrow.    Starting digit # 1  (setting pixels on line " + std::to_string(line)
-                                + " of 2000)");
+                form.SetCaption(LineCaption(1, line, 2000));
             application.ProcessMessages();
             std::fputs("the program went on after its display had gone\n", stderr);
             std::_Exit(0);
