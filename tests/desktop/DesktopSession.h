@@ -62,10 +62,14 @@ struct NameOfDesktop {
 
 class DisplayServer;
 
+// The screen a desktop has unless a test asks for another.
+inline constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
+
 class DesktopSession {
 public:
     // Starts the desktop on a screen of the size given.
-    explicit DesktopSession(Desktop desktop = Desktop::BareX, int screenWidth = 1280, int screenHeight = 1024);
+    explicit DesktopSession(Desktop desktop = Desktop::BareX, int screenWidth = ScreenWidth,
+                            int screenHeight = ScreenHeight);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
