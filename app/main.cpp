@@ -71,8 +71,8 @@ int main(int argc, char* argv[])
     if (const int depth = native::UnpaintableScreenDepth()) {
         std::fprintf(stderr,
                      "quenbarrow: this screen has %d bits a pixel, too few to show the pictures; "
-                     "start it on a screen of 16 bits a pixel or more\n",
-                     depth);
+                     "start it on a screen of %d bits a pixel or more\n",
+                     depth, native::FewestPaintableBits);
         return 1;
     }
     int status = 0;

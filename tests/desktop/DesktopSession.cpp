@@ -100,7 +100,8 @@ std::vector<std::string> DisplayServer::Stacking()
     return windows;
 }
 
-DesktopSession::DesktopSession(Desktop desktop, int screenWidth, int screenHeight) : desktop_(desktop)
+DesktopSession::DesktopSession(Desktop desktop, int screenWidth, int screenHeight, const DesktopOptions& options)
+    : desktop_(desktop)
 {
     char folder[] = "/tmp/quenbarrow-e2e-XXXXXX";
     if (!mkdtemp(folder))
@@ -111,7 +112,7 @@ DesktopSession::DesktopSession(Desktop desktop, int screenWidth, int screenHeigh
     try {
         switch (desktop) {
         case Desktop::Weston: server_ = StartWeston(screenWidth, screenHeight, runtimeFolder_); break;
-        case Desktop::Sway: server_ = StartSway(screenWidth, screenHeight, runtimeFolder_); break;
+        case Desktop::Sway: server_ = StartSway(screenWidth, screenHeight, runtimeFolder_, options); break;
         default: server_ = StartX(desktop, screenWidth, screenHeight, runtimeFolder_); break;
         }
     } catch (...) {

@@ -37,3 +37,18 @@ void TypeInto(DesktopSession& desktop, const WindowGeometry& dialog, Spot field,
         desktop.Key("BackSpace");
     desktop.Type(std::to_string(value));
 }
+
+void TypeSizeByKeysAndOkay(DesktopSession& desktop, int width, int height)
+{
+    desktop.Key("Tab");
+    for (const int value : {width, height}) {
+        desktop.Key("Tab");
+        desktop.Key("End");
+        for (int i = 0; i < 4; ++i)
+            desktop.Key("BackSpace");
+        desktop.Type(std::to_string(value));
+    }
+    for (int i = 0; i < 3; ++i)
+        desktop.Key("Tab");
+    desktop.Key("space");
+}

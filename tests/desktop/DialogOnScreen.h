@@ -41,3 +41,8 @@ OpenedDialog OpenDialog(DesktopSession& desktop, const WindowGeometry& main);
 void Press(DesktopSession& desktop, const WindowGeometry& dialog, Spot spot);
 // Clicks into the field and replaces its four places with `value`.
 void TypeInto(DesktopSession& desktop, const WindowGeometry& dialog, Spot field, int value);
+// Without a pointer (sway): types a size into the dialog opened for the
+// first time, from the box it opens with (the delays), and presses Okay. The
+// width field lies two on in the tab order, the height next, Okay three on
+// from there.
+void TypeSizeByKeysAndOkay(DesktopSession& desktop, int width, int height);

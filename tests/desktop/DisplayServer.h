@@ -84,4 +84,5 @@ protected:
 std::unique_ptr<DisplayServer> StartX(Desktop desktop, int screenWidth, int screenHeight,
                                       const std::string& runtimeFolder);
 std::unique_ptr<DisplayServer> StartWeston(int screenWidth, int screenHeight, const std::string& runtimeFolder);
-std::unique_ptr<DisplayServer> StartSway(int screenWidth, int screenHeight, const std::string& runtimeFolder);
+std::unique_ptr<DisplayServer> StartSway(int screenWidth, int screenHeight, const std::string& runtimeFolder,
+                                         const DesktopOptions& options = {});

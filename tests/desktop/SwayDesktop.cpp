@@ -21,7 +21,7 @@ namespace {
 
 class SwayDesktop : public DisplayServer {
 public:
-    SwayDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder);
+    SwayDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder, const DesktopOptions& options);
     ~SwayDesktop() override;
 
     bool Wayland() const override { return true; }
@@ -58,6 +58,7 @@ private:
 
     std::string folder_, socket_, ipc_;
     const std::string noDisplay_;
+    double scale_ = 1.0;
     pid_t sway_ = -1;
 };
 
@@ -66,8 +67,9 @@ private:
 // unprivileged user nobody (by number, which needs no entry in the user
 // database), in a runtime folder of its own that user owns; root reaches its
 // socket all the same.
-SwayDesktop::SwayDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder)
-    : DisplayServer(runtimeFolder)
+SwayDesktop::SwayDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder,
+                         const DesktopOptions& options)
+    : DisplayServer(runtimeFolder), scale_(options.scale)
 {
     // Beside the program's runtime folder, which its user could not enter.
     char name[] = "/tmp/quenbarrow-sway-XXXXXX";
@@ -75,11 +77,16 @@ SwayDesktop::SwayDesktop(int screenWidth, int screenHeight, const std::string& r
         throw std::runtime_error("mkdtemp");
     folder_ = name;
     try {
-        std::ofstream(folder_ + "/config") << "output HEADLESS-1 mode " << screenWidth << "x" << screenHeight
-                                           << " position 0 0\nxwayland disable\n"
-                                           // Lets a window that asks for the keyboard have it,
-                                           // where sway's default marks it urgent.
-                                           << "focus_on_window_activation focus\n";
+        std::ofstream config(folder_ + "/config");
+        config << "output HEADLESS-1 mode " << screenWidth << "x" << screenHeight << " position 0 0 scale "
+               << options.scale
+               << "\nxwayland disable\n"
+               // Lets a window that asks for the keyboard have it, where
+               // sway's default marks it urgent.
+               << "focus_on_window_activation focus\n";
+        if (options.floating)
+            config << "for_window [app_id=\".*\"] floating enable\n";
+        config.close();
         std::vector<std::string> argv{"sway", "--config", folder_ + "/config"};
         if (geteuid() == 0) {
             constexpr int Nobody = 65534;
@@ -135,11 +142,15 @@ std::vector<DisplayServer::SceneWindow> SwayDesktop::Scene()
     std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
         if (node.value("pid").toInt() == program_ && program_ > 0) {
             const QJsonObject rect = node.value("rect").toObject(), surface = node.value("window_rect").toObject();
+            // Sway's tree is in layout pixels; its screen shows a window at
+            // its layout place and size times the scale, to whole pixels.
+            const double x = rect.value("x").toInt() + surface.value("x").toInt();
+            const double y = rect.value("y").toInt() + surface.value("y").toInt();
+            const int left = qRound(x * scale_), top = qRound(y * scale_);
             windows.push_back({std::to_string(node.value("id").toInt()),
                                node.value("name").toString().toStdString(),
-                               {rect.value("x").toInt() + surface.value("x").toInt(),
-                                rect.value("y").toInt() + surface.value("y").toInt(), surface.value("width").toInt(),
-                                surface.value("height").toInt()}});
+                               {left, top, qRound((x + surface.value("width").toInt()) * scale_) - left,
+                                qRound((y + surface.value("height").toInt()) * scale_) - top}});
         }
         for (const char* children : {"nodes", "floating_nodes"})
             for (const QJsonValue child : node.value(children).toArray())
@@ -196,7 +207,8 @@ Screenshot SwayDesktop::Grab()
 
 } // namespace
 
-std::unique_ptr<DisplayServer> StartSway(int screenWidth, int screenHeight, const std::string& runtimeFolder)
+std::unique_ptr<DisplayServer> StartSway(int screenWidth, int screenHeight, const std::string& runtimeFolder,
+                                         const DesktopOptions& options)
 {
-    return std::make_unique<SwayDesktop>(screenWidth, screenHeight, runtimeFolder);
+    return std::make_unique<SwayDesktop>(screenWidth, screenHeight, runtimeFolder, options);
 }

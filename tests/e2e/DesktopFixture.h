@@ -20,8 +20,9 @@
 
 class DesktopFixture : public testing::Test {
 protected:
-    explicit DesktopFixture(Desktop desktop, int screenWidth = ScreenWidth, int screenHeight = ScreenHeight)
-        : x_(desktop, screenWidth, screenHeight), check_(x_)
+    explicit DesktopFixture(Desktop desktop, int screenWidth = ScreenWidth, int screenHeight = ScreenHeight,
+                            const DesktopOptions& options = {})
+        : x_(desktop, screenWidth, screenHeight, options), check_(x_)
     {
     }
 

@@ -35,9 +35,11 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus
 (cd "$folder" && exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$folder/errors" >/dev/null) &
 started=$!
 
-# Polls COMMAND... up to 20 seconds until it succeeds.
+# Polls COMMAND... until it succeeds, for a minute at most: a loaded machine
+# may take that long to start the program.
 await() {
-    for _ in $(seq 400); do
+    local until=$((SECONDS + 60))
+    while [ $SECONDS -lt $until ]; do
         "$@" >/dev/null 2>&1 && return 0
         kill -0 "$started" 2>/dev/null || return 1
         sleep 0.05
@@ -55,7 +57,8 @@ if ! await xdotool search --onlyvisible --name "$dialog_title"; then
 fi
 
 # The program's windows reach the bus a little after the screen.
-for _ in $(seq 200); do
+until=$((SECONDS + 60))
+while [ $SECONDS -lt $until ]; do
     /usr/bin/python3 "$names" "$started"
     status=$?
     [ "$status" = 2 ] || exit "$status"

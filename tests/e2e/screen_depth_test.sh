@@ -28,8 +28,8 @@ start_x 8
 status=$?
 grep -v '^QStandardPaths' "$folder/errors" >"$folder/said"
 if [ "$status" != 1 ]; then echo "FAILED: 8 bits: exit status $status, expected 1"; failed=1; fi
-if [ "$(wc -l <"$folder/said")" != 1 ] || ! grep -q "8 bits a pixel" "$folder/said"; then
-    echo "FAILED: 8 bits: expected one line about the screen's 8 bits a pixel, got:"; cat "$folder/said"; failed=1
+if [ "$(wc -l <"$folder/said")" != 1 ] || ! grep -q "has 8 bits a pixel.*of 15 bits a pixel or more" "$folder/said"; then
+    echo "FAILED: 8 bits: expected one line about the screen's 8 bits a pixel and the 15 it takes, got:"; cat "$folder/said"; failed=1
 fi
 stop_x
 

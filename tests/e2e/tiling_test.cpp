@@ -100,28 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Tilers, TilingTest, testing::Values(Desktop::Sway, Desk
 // under i3, and the picture is exact for it. Qt tells a tiled window's state
 // only through its private headers, which the build uses from Qt 6.8 on
 // (Debian 13); before, the program asks the size and sway shows that much of
-// the tile. The dialog is worked by the keyboard from the box it first opens
-// with: the width field lies two on in the tab order, the height next, Okay
-// three on from there.
+// the tile.
 class SwayTileTest : public DesktopFixture, public testing::WithParamInterface<std::pair<int, int>> {
 protected:
     SwayTileTest() : DesktopFixture(Desktop::Sway) { }
-
-    void TypeSizeAndOkay(int width, int height)
-    {
-        OpenDialog();
-        x_.Key("Tab");
-        for (const int value : {width, height}) {
-            x_.Key("Tab");
-            x_.Key("End");
-            for (int i = 0; i < 4; ++i)
-                x_.Key("BackSpace");
-            x_.Type(std::to_string(value));
-        }
-        for (int i = 0; i < 3; ++i)
-            x_.Key("Tab");
-        x_.Key("space");
-    }
 };
 
 TEST_P(SwayTileTest, ATypedSizeKeepsTheTileAndThePictureExactForIt)
@@ -131,7 +113,8 @@ TEST_P(SwayTileTest, ATypedSizeKeepsTheTileAndThePictureExactForIt)
     Start();
     const std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
     const WindowGeometry tile = Main();
-    TypeSizeAndOkay(GetParam().first, GetParam().second);
+    OpenDialog();
+    TypeSizeByKeysAndOkay(x_, GetParam().first, GetParam().second);
     ExpectNewPicture(caption);
     EXPECT_EQ(Main(), tile);
     EXPECT_EQ(x_.ProgramErrors(), "");

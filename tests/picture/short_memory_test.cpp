@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
                          testing::Values(
                              // 1200 x 606 fits in 6 MiB of window buffer; 1200 x 900 needs 8 MiB.
                              ShortCase{"TheWindowsBufferCannotGrow", {}, 6 * MiB, QSize(1200, 900), QSize(1200, 606)},
+                             // Neither 2000 x 606 nor 2000 x 1000 has its window buffer: the
+                             // window goes back to 908 x 606 whole, though the 908 x 1000 it
+                             // passes on the way would fit.
+                             ShortCase{"BothDirectionsGoBack", {}, 6 * MiB, QSize(2000, 1000), QSize(908, 606)},
                              // The table's 5.2 MB for 2601 columns fail; the grid keeps within its
                              // 2000 columns, whose 2 MiB of window buffer there is.
                              ShortCase{
@@ -160,6 +164,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
                                        QSize(4000, 1200),
                                        QSize(1500, 1200)}),
                          [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
+
+// Short at the very first fit: there is no smaller picture to go back to,
+// and the window keeps its size, with the user told.
+TEST_F(ShortMemoryTest, ShortAtTheFirstFitKeepsTheWindow)
+{
+    shortAbove = 2 * MiB;
+    StartWithDigits("31415926535897932384");
+    Application->ProcessMessages();
+    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), QSize(908, 606));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Words(908, 606)});
+}
 
 // "Okay" with a typed size memory is short for: the flow runs to its end (its
 // timers restored), the size is told once, not once per fit, and the window

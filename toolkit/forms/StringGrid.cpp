@@ -152,6 +152,9 @@ void TStringGrid::TakeSize()
         return;
     }
     refused_ = QSize(setWidth_, setHeight_);
+    // Nothing is painted, which would have Qt allocate its buffer of the
+    // window at the size refused, until the window is back at the grid's.
+    owner_.Widget()->setUpdatesEnabled(false);
     if (std::exchange(reportPosted_, true))
         return;
     QMetaObject::invokeMethod(
@@ -181,14 +184,20 @@ bool TStringGrid::WindowBufferThere(QSize client) const
 void TStringGrid::ReportRefusedSize()
 {
     reportPosted_ = false;
-    if (!refused_.isValid())
-        return;
     const QSize refused = refused_;
-    const bool told = std::exchange(reported_, refused) == refused;
-    if (owner_.WindowState() == TWindowState::wsMaximized)
-        owner_.SetWindowState(TWindowState::wsNormal);
-    owner_.SetClientWidth(width_);
-    owner_.SetClientHeight(height_);
+    const bool told = !refused.isValid() || std::exchange(reported_, refused) == refused;
+    // A grid that never had a size (memory short at the first fit) leaves
+    // the window as it is.
+    if (refused.isValid() && width_ > 0 && height_ > 0) {
+        // The fits on the way may change the grid's size: the one kept is
+        // the one to go back to.
+        const QSize kept(width_, height_);
+        if (owner_.WindowState() == TWindowState::wsMaximized)
+            owner_.SetWindowState(TWindowState::wsNormal);
+        owner_.SetClientWidth(kept.width());
+        owner_.SetClientHeight(kept.height());
+    }
+    owner_.Widget()->setUpdatesEnabled(true);
     if (!told)
         EventLoop::Current().Report(EOutOfMemory(refused.width(), refused.height()));
 }

@@ -20,9 +20,6 @@ namespace {
 
 constexpr int AnswerBoundMs = 1500;
 
-// Qt paints on 15-, 16-, 24-, 30- and 32-bit screens.
-constexpr int FewestPaintableBits = 15;
-
 } // namespace
 
 // Asked of Qt once for an application: a caption asks it for every line of a

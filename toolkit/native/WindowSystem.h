@@ -26,6 +26,9 @@ bool DecidesGeometry();
 // one that never answers from stopping the program.
 void AwaitAnswer(const std::function<bool()>& answered);
 
+// Qt paints on 15-, 16-, 24-, 30- and 32-bit screens.
+inline constexpr int FewestPaintableBits = 15;
+
 // The bits a pixel of the primary screen has when Qt cannot paint on it (an
 // 8-bit PseudoColor X screen: Qt's backing store has no image format for
 // fewer than 15), else 0. Any screen Qt paints on shows the pictures.
