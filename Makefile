@@ -161,17 +161,16 @@ deps-package:
 deps-lintian:
 	@$(call install_packages,$(PACKAGE_PACKAGES) lintian devscripts,deps-lintian)
 
-# Installs the packages $(1) that are missing, as root or through sudo, with
-# apt's output in DEPS_LOG and one line on the terminal. $(2) is the target
-# that installs them, for a user who is not root and has no sudo. The
-# package lists are brought up to date first; when that fails (no network,
-# an archive past its Valid-Until date), the lists at hand are tried, and
-# only a failed install stops make. Run as root (`su -c`), it leaves the log
-# to the tree's owner.
+# Installs what is missing of the dependencies $(1), as root or through
+# sudo, with apt's output in DEPS_LOG and one line on the terminal;
+# apt-get satisfy picks among alternatives and meets versions, as apt-get
+# build-dep does. $(2) is the target that installs them, for a user who is
+# not root and has no sudo. The package lists are brought up to date first;
+# when that fails (no network, an archive past its Valid-Until date), the
+# lists at hand are tried, and only a failed install stops make. Run as root
+# (`su -c`), it leaves the log to the tree's owner.
 define install_packages
-missing=$$(for p in $(sort $(1)); do \
-    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-  done); \
+missing=$$(tools/missing-packages.sh $(foreach d,$(sort $(1)),'$(d)')); \
 if [ -n "$$missing" ]; then \
   count=$$(echo $$missing | wc -w); [ $$count = 1 ] && noun=package || noun=packages; \
   if [ "$$(id -u)" = 0 ]; then sudo=""; \
@@ -183,7 +182,7 @@ if [ -n "$$missing" ]; then \
   if { $$sudo apt-get -o DPkg::Lock::Timeout=600 update || \
          echo "apt-get update failed: installing from the package lists at hand"; \
        $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-         install -y --no-install-recommends $$missing; \
+         satisfy -y --no-install-recommends $$missing; \
      } >$(DEPS_LOG) 2>&1; then installed=1; else installed=0; fi; \
   [ "$$(id -u)" != 0 ] || chown --reference=$(CURDIR) $(DEPS_LOG) 2>/dev/null || true; \
   if [ $$installed = 1 ]; then echo " done"; \

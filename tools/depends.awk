@@ -1,13 +1,15 @@
 # SPDX-License-Identifier: MIT
-# The package names in one field of a Debian control file, one a line:
-# Depends (the default) of debian/control or debian/tests/control, or with
-# `-v field=Build-Depends` the build dependencies. Versions and
-# architectures are dropped, and so are substitutions (${...}, @...@) and the
-# packages built here, quenbarrow and quenbarrow-data; of alternatives, the
-# first. `-v profiles="nocheck ..."` names the active build profiles: an
-# entry whose restrictions they do not meet (libgtest-dev <!nocheck> under
+# The dependencies in one field of a Debian control file, one a line in
+# Debian's notation without blanks (name, name(>=3.25), a|b(<<6.5)): Depends
+# (the default) of debian/control or debian/tests/control, or with
+# `-v field=Build-Depends` the build dependencies. Architecture
+# restrictions are dropped, and so are substitutions (${...}, @...@) and
+# the packages built here, quenbarrow and quenbarrow-data.
+# `-v profiles="nocheck ..."` names the active build profiles: an entry
+# whose restrictions they do not meet (libgtest-dev <!nocheck> under
 # nocheck) is left out. debhelper-compat is the debhelper package that
-# provides it. The Makefile installs them.
+# provides it. The Makefile installs them with apt-get satisfy, which picks
+# among alternatives as apt-get build-dep does.
 BEGIN {
     if (field == "")
         field = "Depends"
@@ -23,12 +25,11 @@ take {
         entry = entries[i]
         if (!meets_restrictions(entry))
             continue
-        sub(/\|.*/, "", entry)
-        gsub(/\([^)]*\)|<[^>]*>|\[[^]]*\]/, "", entry)
+        gsub(/<[^>]*>|\[[^]]*\]/, "", entry)
         gsub(/[ \t]/, "", entry)
-        if (entry == "debhelper-compat")
+        if (entry ~ /^debhelper-compat(\(|$)/)
             entry = "debhelper"
-        if (entry ~ /^[a-z0-9][a-z0-9.+-]*$/ && entry !~ /^quenbarrow(-data)?$/)
+        if (entry ~ /^[a-z0-9][a-z0-9.+:~()<>=|-]*$/ && entry !~ /^quenbarrow(-data)?(\(|$)/)
             print entry
     }
 }

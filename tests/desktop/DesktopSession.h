@@ -62,6 +62,9 @@ struct NameOfDesktop {
 
 class DisplayServer;
 
+// The screen a desktop has unless a test asks for another.
+inline constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
+
 // How the desktop shows windows, where it can (sway): the output's scale,
 // and whether windows float at the size they ask instead of tiling.
 // Geometries and screenshots are in physical pixels at any scale.
@@ -73,8 +76,8 @@ struct DesktopOptions {
 class DesktopSession {
 public:
     // Starts the desktop on a screen of the size given.
-    explicit DesktopSession(Desktop desktop = Desktop::BareX, int screenWidth = 1280, int screenHeight = 1024,
-                            const DesktopOptions& options = {});
+    explicit DesktopSession(Desktop desktop = Desktop::BareX, int screenWidth = ScreenWidth,
+                            int screenHeight = ScreenHeight, const DesktopOptions& options = {});
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;

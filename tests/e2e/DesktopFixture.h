@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-inline constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
-
 class DesktopFixture : public testing::Test {
 protected:
     explicit DesktopFixture(Desktop desktop, int screenWidth = ScreenWidth, int screenHeight = ScreenHeight,

@@ -165,6 +165,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortFitTest,
                                        QSize(1500, 1200)}),
                          [](const testing::TestParamInfo<ShortCase>& info) { return info.param.name; });
 
+// Short at the very first fit: there is no smaller picture to go back to,
+// and the window keeps its size, with the user told.
+TEST_F(ShortMemoryTest, ShortAtTheFirstFitKeepsTheWindow)
+{
+    shortAbove = 2 * MiB;
+    StartWithDigits("31415926535897932384");
+    Application->ProcessMessages();
+    EXPECT_EQ(QSize(Form1->ClientWidth(), Form1->ClientHeight()), QSize(908, 606));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Words(908, 606)});
+}
+
 // "Okay" with a typed size memory is short for: the flow runs to its end (its
 // timers restored), the size is told once, not once per fit, and the window
 // goes back to the size taken on the way, with a picture of that size.

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
 // The largest client sizes the soak asks for: from the window's place at
 // start they stay on the screen.
 constexpr int MaxWidth = 1100, MaxHeight = 900;

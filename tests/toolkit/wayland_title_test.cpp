@@ -5,6 +5,7 @@
 // sets meanwhile, and it gets the pass's last caption at the pump.
 
 #include "support/Captions.h"
+#include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/Process.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
@@ -50,7 +51,8 @@ public:
         const std::string config = RuntimeFolder() + "/weston.ini";
         std::ofstream(config) << "[core]\nidle-time=0\n[input-method]\npath=\n[shell]\npanel-position=none\n";
         Launch launch({"weston", "--config=" + config, "--backend=headless-backend.so", "--use-pixman",
-                       std::string("--socket=") + Socket, "--width=1280", "--height=1024", "--idle-time=0", "--debug"});
+                       std::string("--socket=") + Socket, "--width=" + std::to_string(ScreenWidth),
+                       "--height=" + std::to_string(ScreenHeight), "--idle-time=0", "--debug"});
         launch.output = launch.errors = Stream::File("/dev/null");
         pid_ = Spawn(launch);
         const std::string socket = RuntimeFolder() + "/" + Socket;

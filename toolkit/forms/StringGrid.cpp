@@ -186,7 +186,9 @@ void TStringGrid::ReportRefusedSize()
     reportPosted_ = false;
     const QSize refused = refused_;
     const bool told = !refused.isValid() || std::exchange(reported_, refused) == refused;
-    if (refused.isValid()) {
+    // A grid that never had a size (memory short at the first fit) leaves
+    // the window as it is.
+    if (refused.isValid() && width_ > 0 && height_ > 0) {
         // The fits on the way may change the grid's size: the one kept is
         // the one to go back to.
         const QSize kept(width_, height_);
