@@ -80,6 +80,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
     bool largestSeen = false;
     long rssAtLargest = 0, rssHighest = 0;
     int step = 0, pictures = 0, dialogs = 0;
+    bool maximizeBoxOn = false; // as the dialog opens at start
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end && !testing::Test::HasFailure()) {
         ++step;
@@ -109,6 +110,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
         } else {
             // The dialog, and one of its ways out.
             ++dialogs;
+            const bool maximizedAtEscape = x.MaximizedByFrame(main);
             x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
             x.Key("Escape");
             const std::string dialogWindow = x.WaitForWindow(DialogTitlePattern);
@@ -123,6 +125,15 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                     x.Key("Down"); // another delay
                 if (way == 2) {
                     Press(x, dialog, MaximizeBox); // on or off
+                    maximizeBoxOn = !maximizeBoxOn;
+                    // Switched off while the window is maximized, the fields
+                    // hold the maximized size, which with the frame of a
+                    // normal window lies past the screen's edge: the soak
+                    // types a size that keeps the window on the screen.
+                    if (!maximizeBoxOn && maximizedAtEscape) {
+                        TypeInto(x, dialog, WidthField, between(1, MaxWidth));
+                        TypeInto(x, dialog, HeightField, between(1, MaxHeight));
+                    }
                 } else {
                     // A typed size, when the fields show.
                     const int width = between(1, MaxWidth), height = between(1, MaxHeight);
