@@ -24,6 +24,8 @@ constexpr std::size_t StartAddressSpace = std::size_t(128) << 20;
 
 constexpr char NotEnoughMemoryToStart[] = "Not enough memory to start";
 
+void SayNotEnoughMemoryToStart() { std::fprintf(stderr, "quenbarrow: %s\n", NotEnoughMemoryToStart); }
+
 void SayThreadFailure(const char* reason)
 {
     std::fprintf(stderr, "quenbarrow: %s: the toolkit could not create a thread (%s)\n", NotEnoughMemoryToStart,
@@ -50,7 +52,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (!AddressSpaceLeft(StartAddressSpace)) {
-        std::fprintf(stderr, "quenbarrow: %s\n", NotEnoughMemoryToStart);
+        SayNotEnoughMemoryToStart();
         return 1;
     }
     // A thread Qt needs and cannot create would leave a process without a
@@ -84,7 +86,7 @@ int main(int argc, char* argv[])
             StartProgram();
             Application->Run();
         } catch (const std::bad_alloc&) {
-            std::fprintf(stderr, "quenbarrow: %s\n", NotEnoughMemoryToStart);
+            SayNotEnoughMemoryToStart();
             try {
                 Application->MessageBox(NotEnoughMemoryToStart, Application->Title(), MB_OK | MB_ICONERROR);
             } catch (const std::bad_alloc&) {

@@ -31,6 +31,18 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+// The root window's `property` of `type`, at most `length` 32-bit units of
+// it; empty where the server has none.
+PropertyReply RootProperty(xcb_connection_t* connection, xcb_atom_t property, xcb_atom_t type, std::uint32_t length)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    return PropertyReply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, property, type, 0, length), nullptr),
+        &std::free);
+}
+
 struct TitleAtoms {
     xcb_atom_t netWmName = XCB_ATOM_NONE;
     xcb_atom_t utf8String = XCB_ATOM_NONE;
@@ -207,11 +219,7 @@ bool X11WindowManagerRunning()
     const xcb_atom_t check = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     if (check == XCB_ATOM_NONE)
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
-                               nullptr),
-        &std::free);
+    const PropertyReply property = RootProperty(connection, check, XCB_ATOM_WINDOW, 1);
     return property && xcb_get_property_value_length(property.get()) >= 4;
 }
 
@@ -224,12 +232,8 @@ bool X11WindowManagerMaximizes()
     const xcb_atom_t maximized = InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
     if (supported == XCB_ATOM_NONE || maximized == XCB_ATOM_NONE)
         return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     constexpr std::uint32_t MostAtoms = 4096;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, MostAtoms), nullptr),
-        &std::free);
+    const PropertyReply property = RootProperty(connection, supported, XCB_ATOM_ATOM, MostAtoms);
     if (!property)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(property.get()));
