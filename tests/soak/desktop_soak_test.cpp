@@ -61,6 +61,42 @@ std::string StepName(int action, int way, bool maximized)
     return "the dialog, a typed size, \"Okay\"";
 }
 
+// The window that has the keyboard.
+std::string KeyboardWindow(DesktopSession& x)
+{
+    const std::string focus = RunCommand({"xdotool", "getwindowfocus"}, x.Display()).output;
+    return focus.substr(0, focus.find('\n'));
+}
+
+// What the desktop shows when a step fails: which window has the keyboard,
+// the main window's caption and what the program said.
+std::string DesktopState(DesktopSession& x, const std::string& main)
+{
+    const std::string focus = KeyboardWindow(x);
+    return "the keyboard's window " + focus + " named \"" + x.WindowName(focus) + "\"; the main window " + main
+           + " named \"" + x.WindowName(main) + "\"; the program said: " + x.ProgramErrors();
+}
+
+// Before ESC the main window has the keyboard. A click can land beside it,
+// since the window may change its size between the soak's look and its
+// click, and openbox then gives the keyboard to a window of its own; a
+// person clicks back into the window before pressing ESC, the soak hands it
+// back as the window manager's switcher would. Returns whether it had to.
+// With another window of the program, ESC would go nowhere a person can
+// see: that fails.
+bool GiveKeyboardToMain(DesktopSession& x, const std::string& main)
+{
+    const std::string focus = KeyboardWindow(x);
+    if (focus == main)
+        return false;
+    const std::string owner = RunCommand({"xdotool", "getwindowpid", focus}, x.Display()).output;
+    EXPECT_NE(std::atoi(owner.c_str()), x.ProgramId())
+        << "the program's window " << focus << " named \"" << x.WindowName(focus) << "\" has the keyboard";
+    RunCommand({"xdotool", "windowactivate", main}, x.Display());
+    EXPECT_TRUE(PollUntil([&] { return KeyboardWindow(x) == main; })) << "the main window did not get the keyboard";
+    return true;
+}
+
 TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
 {
     const int seconds = EnvironmentNumber("QUENBARROW_SOAK_SECONDS", 150);
@@ -79,7 +115,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
 
     bool largestSeen = false;
     long rssAtLargest = 0, rssHighest = 0;
-    int step = 0, pictures = 0, dialogs = 0;
+    int step = 0, pictures = 0, dialogs = 0, keyboardReturns = 0;
     bool maximizeBoxOn = false; // as the dialog opens at start
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end && !testing::Test::HasFailure()) {
@@ -90,116 +126,124 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
         const int way = action >= 5 ? below(6) : -1;
         SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": "
                      + StepName(action, way, maximized));
-        if (action == 0) {
-            x.MoveTo(window.x + below(window.width), window.y + below(window.height));
-            x.Key(std::string(1, static_cast<char>('a' + below(26))));
-        } else if (action == 1) {
-            x.ClickAt(window.x + below(window.width), window.y + below(window.height));
-        } else if (action == 2) {
-            // Pause, then resume.
-            x.MoveTo(window.x + below(window.width), window.y + below(window.height));
-            RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, x.Display());
-            RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, x.Display());
-        } else if (action == 3) {
-            // Sizes that keep the window at its place on the screen.
-            RunCommand({"xdotool", "windowsize", main, std::to_string(between(50, MaxWidth)),
-                        std::to_string(between(50, MaxHeight))},
-                       x.Display());
-        } else if (action == 4) {
-            x.SetMaximizedByFrame(main, !maximized);
-        } else {
-            // The dialog, and one of its ways out.
-            ++dialogs;
-            const bool maximizedAtEscape = x.MaximizedByFrame(main);
-            x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
-            x.Key("Escape");
-            const std::string dialogWindow = x.WaitForWindow(DialogTitlePattern);
-            const WindowGeometry dialog = x.Geometry(dialogWindow);
-            if (way == 0) {
-                x.CloseByFrame(dialogWindow);
-            } else if (way == 1) {
-                Press(x, dialog, Cancel);
+        // The desktop's tools throw when a window does not show: the failure
+        // then names the step too.
+        try {
+            if (action == 0) {
+                x.MoveTo(window.x + below(window.width), window.y + below(window.height));
+                x.Key(std::string(1, static_cast<char>('a' + below(26))));
+            } else if (action == 1) {
+                x.ClickAt(window.x + below(window.width), window.y + below(window.height));
+            } else if (action == 2) {
+                // Pause, then resume.
+                x.MoveTo(window.x + below(window.width), window.y + below(window.height));
+                RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, x.Display());
+                RunCommand({"xdotool", "click", "--repeat", "2", "--delay", "50", "1"}, x.Display());
+            } else if (action == 3) {
+                // Sizes that keep the window at its place on the screen.
+                RunCommand({"xdotool", "windowsize", main, std::to_string(between(50, MaxWidth)),
+                            std::to_string(between(50, MaxHeight))},
+                           x.Display());
+            } else if (action == 4) {
+                x.SetMaximizedByFrame(main, !maximized);
             } else {
-                x.MoveTo(dialog.x + 20, dialog.y + 70);
-                for (int i = below(4); i > 0; --i)
-                    x.Key("Down"); // another delay
-                if (way == 2) {
-                    Press(x, dialog, MaximizeBox); // on or off
-                    maximizeBoxOn = !maximizeBoxOn;
-                    // Switched off while the window is maximized, the fields
-                    // hold the maximized size, which with the frame of a
-                    // normal window lies past the screen's edge: the soak
-                    // types a size that keeps the window on the screen.
-                    if (!maximizeBoxOn && maximizedAtEscape) {
-                        TypeInto(x, dialog, WidthField, between(1, MaxWidth));
-                        TypeInto(x, dialog, HeightField, between(1, MaxHeight));
-                    }
+                // The dialog, and one of its ways out.
+                ++dialogs;
+                const bool maximizedAtEscape = x.MaximizedByFrame(main);
+                x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
+                x.Key("Escape");
+                const std::string dialogWindow = x.WaitForWindow(DialogTitlePattern);
+                const WindowGeometry dialog = x.Geometry(dialogWindow);
+                if (way == 0) {
+                    x.CloseByFrame(dialogWindow);
+                } else if (way == 1) {
+                    Press(x, dialog, Cancel);
                 } else {
-                    // A typed size, when the fields show.
-                    const int width = between(1, MaxWidth), height = between(1, MaxHeight);
-                    TypeInto(x, dialog, WidthField, width);
-                    TypeInto(x, dialog, HeightField, height);
+                    x.MoveTo(dialog.x + 20, dialog.y + 70);
+                    for (int i = below(4); i > 0; --i)
+                        x.Key("Down"); // another delay
+                    if (way == 2) {
+                        Press(x, dialog, MaximizeBox); // on or off
+                        maximizeBoxOn = !maximizeBoxOn;
+                        // Switched off while the window is maximized, the fields
+                        // hold the maximized size, which with the frame of a
+                        // normal window lies past the screen's edge: the soak
+                        // types a size that keeps the window on the screen.
+                        if (!maximizeBoxOn && maximizedAtEscape) {
+                            TypeInto(x, dialog, WidthField, between(1, MaxWidth));
+                            TypeInto(x, dialog, HeightField, between(1, MaxHeight));
+                        }
+                    } else {
+                        // A typed size, when the fields show.
+                        const int width = between(1, MaxWidth), height = between(1, MaxHeight);
+                        TypeInto(x, dialog, WidthField, width);
+                        TypeInto(x, dialog, HeightField, height);
+                    }
+                    Press(x, dialog, Okay);
                 }
-                Press(x, dialog, Okay);
+                ASSERT_TRUE(PollUntil([&] { return !x.WindowShows(DialogTitlePattern); }))
+                    << "the dialog did not close";
             }
-            ASSERT_TRUE(PollUntil([&] { return !x.WindowShows(DialogTitlePattern); })) << "the dialog did not close";
-        }
-        ASSERT_TRUE(x.ProgramAlive()) << "the program ended";
+            ASSERT_TRUE(x.ProgramAlive()) << "the program ended";
 
-        // The window stays on the screen once the window manager is done
-        // with it: openbox returns a maximized window to normal in two
-        // steps, its place first and then its size, and wmctrl does not wait
-        // for either. A window that keeps a size past the screen fails.
-        WindowGeometry now = x.Geometry(main);
-        PollUntil(
-            [&] {
-                now = x.Geometry(main);
-                return now.x >= 0 && now.y >= 0 && now.x + now.width <= ScreenWidth
-                       && now.y + now.height <= ScreenHeight;
-            },
-            5);
-        EXPECT_GE(now.x, 0);
-        EXPECT_GE(now.y, 0);
-        EXPECT_LE(now.x + now.width, ScreenWidth);
-        EXPECT_LE(now.y + now.height, ScreenHeight);
+            // The window stays on the screen once the window manager is done
+            // with it: openbox returns a maximized window to normal in two
+            // steps, its place first and then its size, and wmctrl does not wait
+            // for either. A window that keeps a size past the screen fails.
+            WindowGeometry now = x.Geometry(main);
+            PollUntil(
+                [&] {
+                    now = x.Geometry(main);
+                    return now.x >= 0 && now.y >= 0 && now.x + now.width <= ScreenWidth
+                           && now.y + now.height <= ScreenHeight;
+                },
+                5);
+            EXPECT_GE(now.x, 0);
+            EXPECT_GE(now.y, 0);
+            EXPECT_LE(now.x + now.width, ScreenWidth);
+            EXPECT_LE(now.y + now.height, ScreenHeight);
 
-        // A picture the caption calls complete is exact on screen.
-        const std::string caption = x.WindowName(main);
-        const bool picture = std::regex_search(caption, pictureDone);
-        if (picture || std::regex_search(caption, reversalDone)) {
-            x.ParkPointer();
-            int wrong = -1;
-            for (int attempt = 0; attempt < 20 && wrong != 0 && x.WindowName(main) == caption; ++attempt)
-                wrong = Mismatches(x.Grab(), now, digits, PictureCheck::StartOf(caption), !picture);
-            if (x.WindowName(main) == caption) {
-                EXPECT_EQ(wrong, 0) << caption;
-                pictures += wrong == 0;
+            // A picture the caption calls complete is exact on screen.
+            const std::string caption = x.WindowName(main);
+            const bool picture = std::regex_search(caption, pictureDone);
+            if (picture || std::regex_search(caption, reversalDone)) {
+                x.ParkPointer();
+                int wrong = -1;
+                for (int attempt = 0; attempt < 20 && wrong != 0 && x.WindowName(main) == caption; ++attempt)
+                    wrong = Mismatches(x.Grab(), now, digits, PictureCheck::StartOf(caption), !picture);
+                if (x.WindowName(main) == caption) {
+                    EXPECT_EQ(wrong, 0) << caption;
+                    pictures += wrong == 0;
+                }
             }
-        }
 
-        // Resident memory once the largest window (maximized) has been seen.
-        const long rss = ResidentKiB(x.ProgramId());
-        if (x.MaximizedByFrame(main) && !largestSeen) {
-            largestSeen = true;
-            rssAtLargest = rss;
+            // Resident memory once the largest window (maximized) has been seen.
+            const long rss = ResidentKiB(x.ProgramId());
+            if (x.MaximizedByFrame(main) && !largestSeen) {
+                largestSeen = true;
+                rssAtLargest = rss;
+            }
+            if (largestSeen)
+                rssHighest = std::max(rssHighest, rss);
+        } catch (const std::exception& error) {
+            FAIL() << error.what() << "; " << DesktopState(x, main);
         }
-        if (largestSeen)
-            rssHighest = std::max(rssHighest, rss);
     }
 
     // "Exit" ends the program with code 0.
-    const WindowGeometry window = x.Geometry(main);
-    x.MoveTo(window.x + window.width / 2, window.y + window.height / 2);
-    x.Key("Escape");
-    const WindowGeometry dialog = x.Geometry(x.WaitForWindow(DialogTitlePattern));
-    Press(x, dialog, Exit);
+    try {
+        keyboardReturns += GiveKeyboardToMain(x, main);
+        Press(x, OpenDialog(x, x.Geometry(main)).geometry, Exit);
+    } catch (const std::exception& error) {
+        FAIL() << "after step " << step << ", \"Exit\": " << error.what() << "; " << DesktopState(x, main);
+    }
     const int status = x.WaitForProgram();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     std::cout << "seed " << seed << ": " << step << " actions, " << dialogs << " dialogs, " << pictures
-              << " pictures exact on screen; resident memory " << rssAtLargest << " KiB at the first maximize, at most "
-              << rssHighest << " KiB after" << std::endl;
+              << " pictures exact on screen, the keyboard handed back " << keyboardReturns << " times; resident memory "
+              << rssAtLargest << " KiB at the first maximize, at most " << rssHighest << " KiB after" << std::endl;
     // A soak that found no picture exact has checked nothing on the screen.
     EXPECT_GT(pictures, 0) << "no picture was compared";
     EXPECT_TRUE(largestSeen);
