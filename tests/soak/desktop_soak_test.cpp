@@ -6,7 +6,7 @@
 // way: the program never ends by itself, answers every ESC with its dialog,
 // keeps its window inside the screen, and every picture its caption calls
 // complete is exact on screen, of which there are some. Its resident memory stays flat once the
-// largest window has been seen. At the end "Exit" ends it with code 0.
+// largest window has shown a picture. At the end "Exit" ends it with code 0.
 //
 // QUENBARROW_SOAK_SECONDS sets the length (150 by default) and
 // QUENBARROW_SOAK_SEED the seed (1 by default); a failure names both, the
@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <regex>
 #include <sys/wait.h>
@@ -59,6 +60,14 @@ std::string StepName(int action, int way, bool maximized)
     case 2: return "the dialog, \"Maximize screen\" switched, \"Okay\"";
     }
     return "the dialog, a typed size, \"Okay\"";
+}
+
+std::string Joined(const std::deque<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    return text;
 }
 
 // The window that has the keyboard.
@@ -117,7 +126,11 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
     long rssAtLargest = 0, rssHighest = 0;
     int step = 0, pictures = 0, dialogs = 0, keyboardReturns = 0;
     bool maximizeBoxOn = false; // as the dialog opens at start
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // The last steps, with when each began, where the window was and what
+    // its caption said, for a failure to name.
+    std::deque<std::string> recent;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end && !testing::Test::HasFailure()) {
         ++step;
         const WindowGeometry window = x.Geometry(main);
@@ -126,6 +139,15 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
         const int way = action >= 5 ? below(6) : -1;
         SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": "
                      + StepName(action, way, maximized));
+        recent.push_back(
+            "\n  step " + std::to_string(step) + " at "
+            + std::to_string(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count())
+            + " ms: " + StepName(action, way, maximized) + ", the window " + std::to_string(window.width) + "x"
+            + std::to_string(window.height) + "+" + std::to_string(window.x) + "+" + std::to_string(window.y) + " \""
+            + x.WindowName(main) + "\"");
+        if (recent.size() > 12)
+            recent.pop_front();
         // The desktop's tools throw when a window does not show: the failure
         // then names the step too.
         try {
@@ -206,6 +228,7 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
             // A picture the caption calls complete is exact on screen.
             const std::string caption = x.WindowName(main);
             const bool picture = std::regex_search(caption, pictureDone);
+            bool shownExact = false;
             if (picture || std::regex_search(caption, reversalDone)) {
                 x.ParkPointer();
                 int wrong = -1;
@@ -213,29 +236,36 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
                     wrong = Mismatches(x.Grab(), now, digits, PictureCheck::StartOf(caption), !picture);
                 if (x.WindowName(main) == caption) {
                     EXPECT_EQ(wrong, 0) << caption;
-                    pictures += wrong == 0;
+                    shownExact = wrong == 0;
+                    pictures += shownExact;
                 }
             }
 
-            // Resident memory once the largest window (maximized) has been seen.
+            // Resident memory once the largest window (maximized) has shown
+            // a whole picture: its canvas, tables and backing store are
+            // there then.
             const long rss = ResidentKiB(x.ProgramId());
-            if (x.MaximizedByFrame(main) && !largestSeen) {
+            if (shownExact && x.MaximizedByFrame(main) && !largestSeen) {
                 largestSeen = true;
                 rssAtLargest = rss;
             }
             if (largestSeen)
                 rssHighest = std::max(rssHighest, rss);
         } catch (const std::exception& error) {
-            FAIL() << error.what() << "; " << DesktopState(x, main);
+            FAIL() << error.what() << "; " << DesktopState(x, main) << "; the last steps:" << Joined(recent);
         }
     }
+
+    if (testing::Test::HasFailure())
+        ADD_FAILURE() << "the last steps:" << Joined(recent);
 
     // "Exit" ends the program with code 0.
     try {
         keyboardReturns += GiveKeyboardToMain(x, main);
         Press(x, OpenDialog(x, x.Geometry(main)).geometry, Exit);
     } catch (const std::exception& error) {
-        FAIL() << "after step " << step << ", \"Exit\": " << error.what() << "; " << DesktopState(x, main);
+        FAIL() << "after step " << step << ", \"Exit\": " << error.what() << "; " << DesktopState(x, main)
+               << "; the last steps:" << Joined(recent);
     }
     const int status = x.WaitForProgram();
     ASSERT_TRUE(WIFEXITED(status));
@@ -243,7 +273,8 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
 
     std::cout << "seed " << seed << ": " << step << " actions, " << dialogs << " dialogs, " << pictures
               << " pictures exact on screen, the keyboard handed back " << keyboardReturns << " times; resident memory "
-              << rssAtLargest << " KiB at the first maximize, at most " << rssHighest << " KiB after" << std::endl;
+              << rssAtLargest << " KiB at the first maximized picture, at most " << rssHighest << " KiB after"
+              << std::endl;
     // A soak that found no picture exact has checked nothing on the screen.
     EXPECT_GT(pictures, 0) << "no picture was compared";
     EXPECT_TRUE(largestSeen);
