@@ -210,13 +210,19 @@ TEST(DesktopSoakTest, RandomUseUnderAWindowManager)
 
             // The window stays on the screen once the window manager is done
             // with it: openbox returns a maximized window to normal in two
-            // steps, its place first and then its size, and wmctrl does not wait
-            // for either. A window that keeps a size past the screen fails.
+            // steps, its place first and then its size, and wmctrl does not
+            // wait for either; nor does a size the program asks for. The
+            // window is done when it reads the same three times running, so
+            // that the next step's clicks land where it is, not on a frame
+            // it has left. A window that keeps a size past the screen fails.
             WindowGeometry now = x.Geometry(main);
+            int sameReads = 0;
             PollUntil(
                 [&] {
+                    const WindowGeometry before = now;
                     now = x.Geometry(main);
-                    return now.x >= 0 && now.y >= 0 && now.x + now.width <= ScreenWidth
+                    sameReads = now == before ? sameReads + 1 : 0;
+                    return sameReads >= 2 && now.x >= 0 && now.y >= 0 && now.x + now.width <= ScreenWidth
                            && now.y + now.height <= ScreenHeight;
                 },
                 5);
