@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
+#include <QVersionNumber>
 #include <QWindow>
 
 #include <cstdio>
@@ -36,6 +38,8 @@ bool IsWayland()
 }
 
 bool DecidesGeometry() { return IsWayland() || X11WindowManagerRunning(); }
+
+bool ModalityReachesWindowSystem() { return !IsWayland() || QLibraryInfo::version() >= QVersionNumber(6, 8); }
 
 void AwaitAnswer(const std::function<bool()>& answered)
 {
