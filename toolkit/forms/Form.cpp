@@ -175,8 +175,8 @@ int TForm::ShowModal()
     const QMetaObject::Connection keepKeyboard = QObject::connect(
         qApp, &QGuiApplication::focusWindowChanged, widget_, [this](QWindow* focus) {
             const QWindow* own = widget_->windowHandle();
-            const QWindow* qtModal = QGuiApplication::modalWindow();
-            if (focus && focus != own && FormRegistry::InnermostModal() == this && (!qtModal || qtModal == own))
+            const QWindow* heldByQt = QGuiApplication::modalWindow();
+            if (focus && focus != own && FormRegistry::InnermostModal() == this && (!heldByQt || heldByQt == own))
                 widget_->activateWindow();
         });
     EventLoop::Current().RunUntil([this] { return modalResult_ != 0; });
