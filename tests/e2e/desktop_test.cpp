@@ -221,7 +221,7 @@ TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
 }
 
 // Sway as it comes: a window that asks for the keyboard is only marked
-// urgent. The windows float, as the dialog does over a tile.
+// urgent. The windows float, so that the main window takes a typed size.
 class SwayAsItComesTest : public DesktopFixture {
 protected:
     SwayAsItComesTest()
@@ -248,6 +248,27 @@ TEST_F(SwayAsItComesTest, KeysTypedAfterAClickOnTheMainWindowReachTheDialog)
     EXPECT_EQ(typed.width, 640 + 2 * Band);
     EXPECT_EQ(typed.height, 480 + 2 * Band);
     EXPECT_FALSE(DialogShows());
+    EXPECT_EQ(x_.ProgramErrors(), "");
+}
+
+// The compositor's close of the main window while the dialog is open does
+// nothing, as a click there does; "Exit" by the keyboard then ends the
+// program. From the box the dialog opens with, Exit lies four on in the tab
+// order.
+TEST_F(SwayAsItComesTest, ClosingTheBlockedMainWindowLeavesTheProgramAndTheDialog)
+{
+    Start();
+    check_.ExpectPicture(PictureDone, digits_, false);
+    OpenDialog();
+    x_.CloseByFrame(main_);
+    EXPECT_FALSE(PollUntil([&] { return !x_.ProgramAlive() || !DialogShows() || !x_.WindowShows(PictureDone); }, 2))
+        << "the close reached the main window";
+    for (int i = 0; i < 4; ++i)
+        x_.Key("Tab");
+    x_.Key("space");
+    const int status = x_.WaitForProgram();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(x_.ProgramErrors(), "");
 }
 
