@@ -191,6 +191,7 @@ std::string DesktopSession::WaitForWindow(const std::string& namePattern)
 std::string DesktopSession::WindowName(const std::string& window) { return server_->WindowName(window); }
 WindowGeometry DesktopSession::Geometry(const std::string& window) { return server_->Geometry(window); }
 std::vector<std::string> DesktopSession::Stacking() { return server_->Stacking(); }
+std::string DesktopSession::KeyboardFocus() { return server_->KeyboardFocus(); }
 
 void DesktopSession::SetMaximizedByFrame(const std::string& window, bool maximized)
 {

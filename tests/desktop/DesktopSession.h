@@ -66,11 +66,14 @@ class DisplayServer;
 inline constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
 
 // How the desktop shows windows, where it can (sway): the output's scale,
-// and whether windows float at the size they ask instead of tiling.
-// Geometries and screenshots are in physical pixels at any scale.
+// whether windows float at the size they ask instead of tiling, and whether
+// a window that asks for the keyboard gets it, or only turns urgent, as
+// sway's own configuration has it. Geometries and screenshots are in
+// physical pixels at any scale.
 struct DesktopOptions {
     double scale = 1.0;
     bool floating = false;
+    bool activationFocuses = true;
 };
 
 class DesktopSession {
@@ -116,6 +119,9 @@ public:
     // The program's windows, the topmost first (with a window manager or
     // compositor only).
     std::vector<std::string> Stacking();
+    // The program's window that has the keyboard, as the compositor says
+    // (sway); empty where no window of the program has it, or elsewhere.
+    std::string KeyboardFocus();
 
     // Through the window manager or compositor, as its frame would: the
     // maximized state on or off, and the close button.

@@ -48,6 +48,9 @@ public:
     virtual std::string WindowName(const std::string& window);
     virtual WindowGeometry Geometry(const std::string& window);
     virtual std::vector<std::string> Stacking();
+    // The program's window that has the keyboard; empty where none has it
+    // or the display server does not say.
+    virtual std::string KeyboardFocus() { return {}; }
 
     virtual void SetMaximizedByFrame(const std::string& window, bool maximized) = 0;
     virtual bool MaximizedByFrame(const std::string& window) = 0;

@@ -48,6 +48,7 @@ public:
     bool Points() const override { return false; }
     void Type(const std::string& text) override { Wtype({text}); }
     Screenshot Grab() override;
+    std::string KeyboardFocus() override;
 
 private:
     std::vector<std::string> DisplayVariables() const override { return {"WAYLAND_DISPLAY=" + socket_}; }
@@ -79,11 +80,11 @@ SwayDesktop::SwayDesktop(int screenWidth, int screenHeight, const std::string& r
     try {
         std::ofstream config(folder_ + "/config");
         config << "output HEADLESS-1 mode " << screenWidth << "x" << screenHeight << " position 0 0 scale "
-               << options.scale
-               << "\nxwayland disable\n"
-               // Lets a window that asks for the keyboard have it, where
-               // sway's default marks it urgent.
-               << "focus_on_window_activation focus\n";
+               << options.scale << "\nxwayland disable\n";
+        // Lets a window that asks for the keyboard have it, where sway's
+        // default marks it urgent.
+        if (options.activationFocuses)
+            config << "focus_on_window_activation focus\n";
         if (options.floating)
             config << "for_window [app_id=\".*\"] floating enable\n";
         config.close();
@@ -158,6 +159,21 @@ std::vector<DisplayServer::SceneWindow> SwayDesktop::Scene()
     };
     visit(QJsonDocument::fromJson(QByteArray::fromStdString(text)).object());
     return windows;
+}
+
+std::string SwayDesktop::KeyboardFocus()
+{
+    const std::string text = RunCommand({"swaymsg", "-s", ipc_, "-t", "get_tree", "-r"}).output;
+    std::string focused;
+    std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
+        if (node.value("focused").toBool() && node.value("pid").toInt() == program_ && program_ > 0)
+            focused = std::to_string(node.value("id").toInt());
+        for (const char* children : {"nodes", "floating_nodes"})
+            for (const QJsonValue child : node.value(children).toArray())
+                visit(child.toObject());
+    };
+    visit(QJsonDocument::fromJson(QByteArray::fromStdString(text)).object());
+    return focused;
 }
 
 void SwayDesktop::Wtype(const std::vector<std::string>& arguments)

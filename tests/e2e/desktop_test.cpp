@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real program on the desktops people use: the bare X server, a window
-// manager (openbox, metacity) and a Wayland compositor (weston). Sizes and
-// states go through the window manager or compositor; the dialog belongs to
-// the main window and stays above it; the picture is exact at every size it
-// gets.
+// manager (openbox, metacity), a Wayland compositor (weston) and sway as it
+// comes. Sizes and states go through the window manager or compositor; the
+// dialog belongs to the main window and stays above it; the picture is exact
+// at every size it gets.
 
 #include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
@@ -218,6 +218,58 @@ TEST_P(DesktopTest, QtsOwnCommandLineOptionsAreIgnored)
     const WindowGeometry window = Main();
     EXPECT_EQ(window.width, 908 + 2 * Band);
     EXPECT_EQ(window.height, 606 + 2 * Band);
+}
+
+// Sway as it comes: a window that asks for the keyboard is only marked
+// urgent. The windows float, so that the main window takes a typed size.
+class SwayAsItComesTest : public DesktopFixture {
+protected:
+    SwayAsItComesTest()
+        : DesktopFixture(Desktop::Sway, ScreenWidth, ScreenHeight, {.floating = true, .activationFocuses = false})
+    {
+    }
+};
+
+// A click on the main window gives it the keyboard, which sway keeps there;
+// the keys typed then still reach the dialog: a size typed by keys and
+// "Okay" by the keyboard give the picture at that size.
+TEST_F(SwayAsItComesTest, KeysTypedAfterAClickOnTheMainWindowReachTheDialog)
+{
+    Start();
+    std::string caption = check_.ExpectPicture(PictureDone, digits_, false);
+    const WindowGeometry dialog = OpenDialog();
+    ASSERT_TRUE(PollUntil([&] { return x_.KeyboardFocus() == dialog_; }));
+    const auto [clickX, clickY] = BesideTheDialog(Main(), dialog);
+    x_.ClickAt(clickX, clickY);
+    ASSERT_TRUE(PollUntil([&] { return x_.KeyboardFocus() == main_; }));
+    TypeSizeByKeysAndOkay(x_, 640, 480);
+    caption = ExpectNewPicture(caption);
+    const WindowGeometry typed = Main();
+    EXPECT_EQ(typed.width, 640 + 2 * Band);
+    EXPECT_EQ(typed.height, 480 + 2 * Band);
+    EXPECT_FALSE(DialogShows());
+    EXPECT_EQ(x_.ProgramErrors(), "");
+}
+
+// The compositor's close of the main window while the dialog is open does
+// nothing, as a click there does; "Exit" by the keyboard then ends the
+// program. From the box the dialog opens with, Exit lies four on in the tab
+// order.
+TEST_F(SwayAsItComesTest, ClosingTheBlockedMainWindowLeavesTheProgramAndTheDialog)
+{
+    Start();
+    check_.ExpectPicture(PictureDone, digits_, false);
+    OpenDialog();
+    x_.CloseByFrame(main_);
+    EXPECT_FALSE(PollUntil([&] { return !x_.ProgramAlive() || !DialogShows() || !x_.WindowShows(PictureDone); }, 2))
+        << "the close reached the main window";
+    for (int i = 0; i < 4; ++i)
+        x_.Key("Tab");
+    x_.Key("space");
+    const int status = x_.WaitForProgram();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(x_.ProgramErrors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest,

@@ -6,6 +6,7 @@
 #include "toolkit/forms/FormRegistry.h"
 #include "toolkit/forms/FormWidget.h"
 #include "toolkit/forms/Latin1.h"
+#include "toolkit/forms/ModalInput.h"
 #include "toolkit/loop/EventLoop.h"
 #include "toolkit/native/Titles.h"
 #include "toolkit/native/WindowSystem.h"
@@ -17,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -151,7 +153,14 @@ int TForm::ShowModal()
     const QPointer<QWidget> previous = QApplication::activeWindow();
     MakeTransientForMainForm();
     PlaceOverMainForm();
-    widget_->setWindowModality(Qt::ApplicationModal);
+    // Qt keeps the form modal where the window system learns of it from Qt;
+    // elsewhere the toolkit does, so that the keys a compositor hands the
+    // main window reach the form.
+    const bool qtModal = native::ModalityReachesWindowSystem();
+    widget_->setWindowModality(qtModal ? Qt::ApplicationModal : Qt::NonModal);
+    std::optional<ModalInput> ownModality;
+    if (!qtModal)
+        ownModality.emplace();
     // A form minimized when it was last closed comes back in view.
     widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     FormRegistry::PushModal(this);
@@ -160,17 +169,21 @@ int TForm::ShowModal()
     // A compositor may hand the keyboard to a window the form blocks when it
     // is clicked (sway does); keys would then go nowhere, so the form asks
     // for it back. Sway grants that where its configuration lets windows take
-    // the keyboard, and marks the form urgent otherwise. A message box the
+    // the keyboard, and marks the form urgent otherwise; the keys then reach
+    // the form through the toolkit's modality. A message box, or a form, the
     // form opens is modal itself and keeps the keyboard.
     const QMetaObject::Connection keepKeyboard = QObject::connect(
         qApp, &QGuiApplication::focusWindowChanged, widget_, [this](QWindow* focus) {
-            if (focus && focus != widget_->windowHandle() && QApplication::activeModalWidget() == widget_)
+            const QWindow* own = widget_->windowHandle();
+            const QWindow* heldByQt = QGuiApplication::modalWindow();
+            if (focus && focus != own && FormRegistry::InnermostModal() == this && (!heldByQt || heldByQt == own))
                 widget_->activateWindow();
         });
     EventLoop::Current().RunUntil([this] { return modalResult_ != 0; });
     QObject::disconnect(keepKeyboard);
     const int result = modalResult_ != 0 ? modalResult_ : 2;
     widget_->hide();
+    ownModality.reset();
     if (previous) {
         previous->activateWindow();
         // A compositor may send the reactivated window a size with its

@@ -14,6 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && QT_CONFIG(wayland)
+#include <cstdint>
+#include <cstring>
+#include <wayland-client.h>
+#endif
+
 namespace native {
 
 namespace {
@@ -36,6 +42,59 @@ bool IsWayland()
 }
 
 bool DecidesGeometry() { return IsWayland() || X11WindowManagerRunning(); }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && QT_CONFIG(wayland)
+namespace {
+
+// Whether the compositor offers xdg_wm_dialog_v1, through which Qt tells it
+// which window is modal. Asked on an event queue of the program's own, which
+// libwayland keeps apart from Qt's: Qt's event thread reads the same
+// connection.
+bool CompositorTakesModalDialogs()
+{
+    auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
+    wl_display* display = wayland ? wayland->display() : nullptr;
+    if (!display)
+        return false;
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue);
+    wl_registry* registry = wl_display_get_registry(ours);
+    static const wl_registry_listener listener{
+        [](void* offered, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+            if (std::strcmp(interface, "xdg_wm_dialog_v1") == 0)
+                *static_cast<bool*>(offered) = true;
+        },
+        [](void*, wl_registry*, std::uint32_t) {}};
+    bool offered = false;
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip_queue(display, queue);
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(ours);
+    wl_event_queue_destroy(queue);
+    return offered;
+}
+
+} // namespace
+#endif
+
+// Asked of the compositor once for an application.
+bool ModalityReachesWindowSystem()
+{
+    if (!IsWayland())
+        return true;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && QT_CONFIG(wayland)
+    static const QGuiApplication* askedOf = nullptr;
+    static bool offered = false;
+    if (qGuiApp != askedOf) {
+        askedOf = qGuiApp;
+        offered = CompositorTakesModalDialogs();
+    }
+    return offered;
+#else
+    return false;
+#endif
+}
 
 void AwaitAnswer(const std::function<bool()>& answered)
 {

@@ -26,6 +26,14 @@ bool DecidesGeometry();
 // one that never answers from stopping the program.
 void AwaitAnswer(const std::function<bool()>& answered);
 
+// Whether Qt tells the window system which window is modal: an X window
+// manager reads it from the window's state, and Qt's Wayland client tells a
+// compositor that offers xdg_wm_dialog_v1, from Qt 6.8 on. Elsewhere (Qt's
+// Wayland client before 6.8, sway) Qt's modality lives in the program alone:
+// it holds back the input of the other windows, the keys the compositor
+// hands one of them included.
+bool ModalityReachesWindowSystem();
+
 // Qt paints on 15-, 16-, 24-, 30- and 32-bit screens.
 inline constexpr int FewestPaintableBits = 15;
 
