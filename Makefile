@@ -21,7 +21,8 @@ DEPS_LOG      := $(CURDIR)/deps.log
 #            debhelper, which only makes the package) and the program's
 #            Depends;
 #   test     the same with the test tools and what the tests start, and
-#            Google Benchmark;
+#            what only the benchmarks build with: Google Benchmark, and Xlib
+#            with its XShm extension for the floor on a real X server;
 #   fuzz     the build with clang and its fuzzer runtime;
 #   format   clang-format (tools/format.sh asks for it when it is missing);
 #   package  the packaging chain: every Build-Depends of the build profiles
@@ -31,7 +32,7 @@ DEPENDS_OF       = $(shell awk $(2) -f tools/depends.awk $(1))
 BUILD_DEPENDS    = $(filter-out debhelper,$(call DEPENDS_OF,debian/control,-v field=Build-Depends -v profiles='$(1)')) g++
 RUN_PACKAGES     := $(call BUILD_DEPENDS,nocheck) $(call DEPENDS_OF,debian/control)
 TEST_PACKAGES    := $(call BUILD_DEPENDS,) $(call DEPENDS_OF,debian/control) $(call DEPENDS_OF,debian/tests/control) \
-                    libbenchmark-dev
+                    libbenchmark-dev libx11-dev libxext-dev
 FUZZ_PACKAGES    := $(call BUILD_DEPENDS,nocheck) clang libclang-rt-dev
 FORMAT_PACKAGES  := clang-format git
 PACKAGE_PACKAGES = $(call DEPENDS_OF,debian/control,-v field=Build-Depends -v profiles='$(DEB_BUILD_PROFILES)') \

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The measurements that need a real X server, each on an Xvfb of its own:
-# one caption change and one whole 3840 x 2160 picture with its captions,
-# repaint and upload (Google Benchmark, medians of five runs); then, on a 3840 x 2160 screen, the
+# one caption change and one whole 3840 x 2160 picture, and one reversal,
+# with its captions, repaint and upload, each beside a bare window that shows
+# the same pixels through MIT-SHM (Google Benchmark, medians of five runs);
+# then, on a 3840 x 2160 screen, the
 # real program from its start to the first complete picture, and from "Okay"
 # with "Maximize screen" to the maximized picture, and a bare window of the
 # same size from its start to its event loop, the start's floor (medians of
@@ -37,8 +39,10 @@ stop_x() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; }
 folder=$(mktemp -d)
 trap 'stop_x; rm -rf "$folder"' EXIT
 
-start_x 3900 2300
-echo "Goals: a caption at most 5 us; a 3840 x 2160 picture, and a reversal, at most 30 ms each."
+# Room for the program's 3840 x 2160 window and, beside it, the floor's.
+start_x 7800 2300
+echo "Goals: a caption at most 5 us; a 3840 x 2160 picture, and a reversal, at most 30 ms each and at most 1.5"
+echo "times the floor's: a bare Xlib window that shows the same pixels through MIT-SHM."
 # Medians of five runs: the first iterations on a fresh server touch new memory.
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/quenbarrow-bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true

@@ -4,7 +4,9 @@
 // (LoadGrid1 and the repaint of every touched cell into the canvas and the
 // window) against turning the same digits into letters and their 32-bit
 // pixels; one reversal pass and its repaint against flipping the letters and
-// writing their pixels; each pass at most one and a half times its floor.
+// writing their pixels; each pass at most one and a half times its floor. On
+// a real X server the same two passes shown on the screen, against those
+// loops writing into a bare window's shared image that the server shows.
 // Each benchmark reports its time in ms, the bare loop's, and their ratio.
 
 #include "digits/DigitLoader.h"
@@ -17,7 +19,13 @@
 #include <QWidget>
 
 #if QUENBARROW_BENCH_ON_X
+#include "bench/XShmWindow.h"
+
+#include <QRect>
+
 #include <xcb/xcb.h>
+
+#include <stdexcept>
 #endif
 
 #include <benchmark/benchmark.h>
@@ -158,8 +166,7 @@ void FloorPixels(const std::uint8_t* letters, std::uint32_t* pixels, std::size_t
 // The picture's floor: each line's letters from its digits, three a digit, a
 // digit's three as one word from a table, then their pixels while the line
 // is in the cache.
-void FloorPicture(std::vector<std::uint8_t>& letters, std::vector<std::uint32_t>& pixels, int width, int height,
-                  std::int32_t start)
+void FloorPicture(std::vector<std::uint8_t>& letters, std::uint32_t* pixels, int width, int height, std::int32_t start)
 {
     static constexpr std::array<std::uint32_t, 8> words = [] {
         std::array<std::uint32_t, 8> table{};
@@ -175,19 +182,19 @@ void FloorPicture(std::vector<std::uint8_t>& letters, std::vector<std::uint32_t>
         std::uint8_t* line = letters.data() + y * (columns + 3);
         for (std::size_t x = 0; x < columns; x += 3, ++digit)
             std::memcpy(line + x, &words[*digit & 7], 4);
-        FloorPixels(line, pixels.data() + y * columns, columns);
+        FloorPixels(line, pixels + y * columns, columns);
     }
 }
 
 // The reversal's floor: each block of a line's letters flipped, 'B' to 'W'
 // and anything else to 'B', and its pixels written, in one sweep.
-void FloorReversal(std::vector<std::uint8_t>& letters, std::vector<std::uint32_t>& pixels, int width, int height)
+void FloorReversal(std::vector<std::uint8_t>& letters, std::uint32_t* pixels, int width, int height)
 {
     const __m128i black = _mm_set1_epi8(static_cast<char>(Black)), change = _mm_set1_epi8(White ^ Black);
     const auto columns = static_cast<std::size_t>(width);
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
         std::uint8_t* line = letters.data() + y * (columns + 3);
-        std::uint32_t* out = pixels.data() + y * columns;
+        std::uint32_t* out = pixels + y * columns;
         std::size_t x = 0;
         for (; x + FloorBlock <= columns; x += FloorBlock)
             for (std::size_t i = 0; i < FloorBlock; i += 16) {
@@ -227,7 +234,7 @@ void Picture(benchmark::State& state)
             Form1->LoadGrid1();
         },
         [&] {
-            FloorPicture(letters, pixels, width, height, 1000);
+            FloorPicture(letters, pixels.data(), width, height, 1000);
             benchmark::DoNotOptimize(letters.data());
             benchmark::DoNotOptimize(pixels.data());
         },
@@ -243,7 +250,7 @@ void Reversal(benchmark::State& state)
     Compare(
         state, [] { Form1->Timer2Timer(); },
         [&] {
-            FloorReversal(letters, pixels, width, height);
+            FloorReversal(letters, pixels.data(), width, height);
             benchmark::DoNotOptimize(letters.data());
             benchmark::DoNotOptimize(pixels.data());
         },
@@ -252,8 +259,11 @@ void Reversal(benchmark::State& state)
 
 #if QUENBARROW_BENCH_ON_X
 // On a real X server (bench/on-x.sh starts one): the caption the painter sets
-// once per line, and one whole picture, and one reversal, with its captions,
-// its repaint and the upload of the window to the server.
+// once per line; one whole picture, and one reversal, with its captions, its
+// repaint and the upload of the window to the server, each against its floor:
+// a bare window of our own beside the program's that shows the same pixels
+// through the server's shared memory, written by the floor loops above from
+// the same digits.
 
 // Waits until the X server has handled every request sent so far.
 void SyncWithServer()
@@ -275,32 +285,88 @@ void CaptionOnX(benchmark::State& state)
     }
 }
 
+// The floor's window at the grid's size, where it covers no part of the
+// program's window (a covered part would not be painted); nothing, and the
+// benchmark skipped, where the server or the screen has no room for it.
+std::unique_ptr<XShmWindow> FloorWindow(benchmark::State& state, int width, int height)
+{
+    std::unique_ptr<XShmWindow> floor;
+    try {
+        floor = std::make_unique<XShmWindow>(width, height);
+    } catch (const std::runtime_error& error) {
+        state.SkipWithError(error.what());
+        return nullptr;
+    }
+    if (QRect(floor->Left(), floor->Top(), width, height).intersects(Form1->Widget()->frameGeometry())) {
+        state.SkipWithError("the screen has no room for the floor beside the program");
+        return nullptr;
+    }
+    return floor;
+}
+
+// Fails the benchmark unless the floor's window shows the pixels the
+// program's grid shows.
+void CheckSamePicture(benchmark::State& state, XShmWindow& floor, int width, int height)
+{
+    const QRect cells = Form1->StringGrid1.DeviceRect();
+    const std::vector<std::uint32_t> program = floor.Grab(Form1->Widget()->winId(), cells.left(), cells.top(), width,
+                                                          height);
+    const std::vector<std::uint32_t> own = floor.Grab(floor.Id(), 0, 0, width, height);
+    if (program != own)
+        state.SkipWithError("the floor shows another picture than the program");
+}
+
 void PictureOnX(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     TheProgram().Fit(width, height);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        StartDigit = 1000;
-        StartOffset = 0;
-        Form1->LoadGrid1();
-        Form1->Widget()->repaint();
-        SyncWithServer();
-        state.SetIterationTime(Seconds(t0, Clock::now()));
-    }
+    const std::unique_ptr<XShmWindow> floor = FloorWindow(state, width, height);
+    if (!floor)
+        return;
+    std::vector<std::uint8_t> letters = FloorLetters(width, height);
+    Compare(
+        state,
+        [] {
+            StartDigit = 1000;
+            StartOffset = 0;
+            Form1->LoadGrid1();
+            Form1->Widget()->repaint();
+            SyncWithServer();
+        },
+        [&] {
+            FloorPicture(letters, floor->Pixels(), width, height, 1000);
+            floor->Show();
+        },
+        PassGoal);
+    CheckSamePicture(state, *floor, width, height);
 }
 
 void ReversalOnX(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     TheProgram().Fit(width, height);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Form1->Timer2Timer();
-        Form1->Widget()->repaint();
-        SyncWithServer();
-        state.SetIterationTime(Seconds(t0, Clock::now()));
-    }
+    const std::unique_ptr<XShmWindow> floor = FloorWindow(state, width, height);
+    if (!floor)
+        return;
+    // Both start from the same picture.
+    StartDigit = 1000;
+    StartOffset = 0;
+    Form1->LoadGrid1();
+    std::vector<std::uint8_t> letters = FloorLetters(width, height);
+    FloorPicture(letters, floor->Pixels(), width, height, 1000);
+    Compare(
+        state,
+        [] {
+            Form1->Timer2Timer();
+            Form1->Widget()->repaint();
+            SyncWithServer();
+        },
+        [&] {
+            FloorReversal(letters, floor->Pixels(), width, height);
+            floor->Show();
+        },
+        PassGoal);
+    CheckSamePicture(state, *floor, width, height);
 }
 
 // On X, registers the benchmarks on the server and says so.

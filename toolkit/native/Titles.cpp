@@ -19,13 +19,15 @@ using Clock = std::chrono::steady_clock;
 
 // A display shows a new frame every 7 ms or more, so on X a title bar is
 // never behind what it could show.
-constexpr std::chrono::microseconds X11FlushInterval{1000};
+constexpr std::chrono::microseconds X11SendInterval{1000};
 
 // What is on its way, for the one window whose title changes.
 struct TitleTraffic {
     Clock::time_point lastSent;
-    bool x11Unflushed = false;
+    // The newest title not yet sent, for its window: on X it is written to
+    // the server, on Wayland handed to Qt through `heldToQt`.
     QPointer<QWindow> heldFor;
+    bool heldOnX = false;
     TitleToQt heldToQt;
     std::string held;
     // A title is written into one of these in turn: the window holds the
@@ -58,22 +60,23 @@ void HandToQt(QWindow& window, const std::string& latin1Title)
 
 bool SetTitle(QWindow& window, const std::string& latin1Title, const TitleToQt& toQt)
 {
-    // The clock is read only where titles are throttled.
-    if (WriteX11Title(&window, latin1Title)) {
-        traffic.x11Unflushed = true;
-        if (Clock::now() - traffic.lastSent >= X11FlushInterval)
-            SendTitles();
-        return true;
-    }
-    if (!IsWayland()) {
+    const bool onX = IsX11TitledWindow(&window);
+    if (!onX && !IsWayland()) {
         HandToQt(window, latin1Title);
         return true;
     }
     if (traffic.heldFor && traffic.heldFor != &window)
         SendTitles();
     traffic.heldFor = &window;
-    traffic.heldToQt = toQt;
+    traffic.heldOnX = onX;
     traffic.held = latin1Title;
+    // The clock is read only where titles are throttled.
+    if (onX) {
+        if (Clock::now() - traffic.lastSent >= X11SendInterval)
+            SendTitles();
+        return true;
+    }
+    traffic.heldToQt = toQt;
     if (Clock::now() - traffic.lastSent >= DisplayFrame(window))
         SendTitles();
     return false;
@@ -81,19 +84,21 @@ bool SetTitle(QWindow& window, const std::string& latin1Title, const TitleToQt& 
 
 void SendTitles()
 {
-    if (traffic.x11Unflushed) {
+    QWindow* window = traffic.heldFor;
+    if (!window)
+        return;
+    traffic.heldFor = nullptr;
+    if (traffic.heldOnX) {
+        WriteX11Title(window, traffic.held);
         FlushX11();
-        traffic.x11Unflushed = false;
         traffic.lastSent = Clock::now();
+        return;
     }
-    if (QWindow* window = traffic.heldFor) {
-        traffic.heldFor = nullptr;
-        // The form's record of its title may have taken the newest text to
-        // the window already; it is not asked twice.
-        if (window->title() != QLatin1StringView(traffic.held.data(), static_cast<qsizetype>(traffic.held.size()))) {
-            traffic.heldToQt(QString::fromLatin1(traffic.held.data(), static_cast<qsizetype>(traffic.held.size())));
-            traffic.lastSent = Clock::now();
-        }
+    // The form's record of its title may have taken the newest text to the
+    // window already; it is not asked twice.
+    if (window->title() != QLatin1StringView(traffic.held.data(), static_cast<qsizetype>(traffic.held.size()))) {
+        traffic.heldToQt(QString::fromLatin1(traffic.held.data(), static_cast<qsizetype>(traffic.held.size())));
+        traffic.lastSent = Clock::now();
     }
 }
 

@@ -5,9 +5,10 @@
 // window's at once, but what is sent adapts to how fast the window system
 // takes it, since the painter and the reversal set one for every line of a
 // picture.
-// - On X the two title properties go into the connection's buffer at once
-//   (a full buffer blocks, it never fails), and the buffer is flushed at
-//   most once a millisecond.
+// - On X each title the server is sent is two property changes it must
+//   handle and announce to every client that watches the window. The title
+//   goes to the server at most once a millisecond (a full buffer blocks, it
+//   never fails); one set meanwhile is held, and a newer one replaces it.
 // - On Wayland each title is a request the compositor must read and act on
 //   (sway draws its title bar anew for each), and a client whose socket
 //   fills while the compositor is busy is cut off. A title is handed to the

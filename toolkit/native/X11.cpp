@@ -140,18 +140,27 @@ private:
 
 } // namespace
 
-bool WriteX11Title(QWindow* window, const std::string& latin1Title)
+bool IsX11TitledWindow(QWindow* window)
 {
     const std::optional<XWindow> x = WindowOf(window);
     if (!x)
         return false;
-    xcb_connection_t* connection = x->connection;
+    if (xcb_connection_has_error(x->connection))
+        return true;
+    const TitleAtoms& atoms = Atoms(x->connection);
+    return atoms.netWmName != XCB_ATOM_NONE && atoms.utf8String != XCB_ATOM_NONE;
+}
+
+bool WriteX11Title(QWindow* window, const std::string& latin1Title)
+{
+    if (!IsX11TitledWindow(window))
+        return false;
+    const XWindow x = *WindowOf(window);
+    xcb_connection_t* connection = x.connection;
     if (xcb_connection_has_error(connection))
         return true;
     const TitleAtoms& atoms = Atoms(connection);
-    if (atoms.netWmName == XCB_ATOM_NONE || atoms.utf8String == XCB_ATOM_NONE)
-        return false;
-    const xcb_window_t id = x->id;
+    const xcb_window_t id = x.id;
     const std::string utf8 = Utf8FromLatin1(latin1Title);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.netWmName, atoms.utf8String, 8,
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());

@@ -21,6 +21,10 @@ class QWindow;
 // could not, and the callers go through Qt.
 namespace native {
 
+// Whether the top-level `window` is an X window whose title WriteX11Title
+// can write: false on another platform, or before the window is created.
+bool IsX11TitledWindow(QWindow* window);
+
 // Writes both title properties of the top-level `window` into the
 // connection's buffer, unsent until FlushX11; Titles.h says when that is.
 // Nothing is written on a connection the server has closed: Qt ends the

@@ -4,6 +4,7 @@
 
 namespace native {
 
+bool IsX11TitledWindow(QWindow*) { return false; }
 bool WriteX11Title(QWindow*, const std::string&) { return false; }
 void FlushX11() { }
 bool X11WindowManagerRunning() { return false; }
