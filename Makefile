@@ -20,9 +20,10 @@ DEPS_LOG      := $(CURDIR)/deps.log
 #   run      the build (Build-Depends under nocheck, with g++ and without
 #            debhelper, which only makes the package) and the program's
 #            Depends;
-#   test     the same with the test tools and what the tests start, and
-#            what only the benchmarks build with: Google Benchmark, and Xlib
-#            with its XShm extension for the floor on a real X server;
+#   test     the same with the test tools and what the tests start (the
+#            desktops no autopkgtest runs among them), and what only the
+#            benchmarks build with: Google Benchmark, and Xlib with its XShm
+#            extension for the floor on a real X server;
 #   fuzz     the build with clang and its fuzzer runtime;
 #   format   clang-format (tools/format.sh asks for it when it is missing);
 #   package  the packaging chain: every Build-Depends of the build profiles
@@ -31,8 +32,13 @@ DEPS_LOG      := $(CURDIR)/deps.log
 DEPENDS_OF       = $(shell awk $(2) -f tools/depends.awk $(1))
 BUILD_DEPENDS    = $(filter-out debhelper,$(call DEPENDS_OF,debian/control,-v field=Build-Depends -v profiles='$(1)')) g++
 RUN_PACKAGES     := $(call BUILD_DEPENDS,nocheck) $(call DEPENDS_OF,debian/control)
+# The desktops that only `make test` runs, no autopkgtest: i3 and sway with
+# its keys and screenshots (tiling_test, typed_size_test,
+# fractional_scale_test), with the packages Desktops() names for them
+# (tests/desktop/DesktopSession.cpp).
+TEST_DESKTOPS    := i3-wm fonts-dejavu-core sway wtype grim
 TEST_PACKAGES    := $(call BUILD_DEPENDS,) $(call DEPENDS_OF,debian/control) $(call DEPENDS_OF,debian/tests/control) \
-                    libbenchmark-dev libx11-dev libxext-dev
+                    $(TEST_DESKTOPS) libbenchmark-dev libx11-dev libxext-dev
 FUZZ_PACKAGES    := $(call BUILD_DEPENDS,nocheck) clang libclang-rt-dev
 FORMAT_PACKAGES  := clang-format git
 PACKAGE_PACKAGES = $(call DEPENDS_OF,debian/control,-v field=Build-Depends -v profiles='$(DEB_BUILD_PROFILES)') \

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # A behaviour folder of the tests (picture/, cycle/, e2e/, soak/, ...)
 # includes its own files, the program's and the support rooms (support/,
-# tests/support/ and tests/desktop/), never another behaviour folder's: what two folders share
-# belongs in a support room, and a support room includes none of them.
+# tests/support/, tests/desktop/ and tests/checks/), never another behaviour
+# folder's: what two folders share belongs in a support room, and a support
+# room includes none of them.
 #
 #   cmake -DTESTS=<the tests folder> -P behaviour_folders.cmake
 #
@@ -10,10 +11,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(support_rooms support desktop)
-# Until the picture check, which reports through googletest, has a support
-# room of its own, the desktop soak uses the end-to-end tests' one.
-set(allowed "soak/desktop_soak_test.cpp -> e2e")
+set(support_rooms support desktop checks)
 
 file(GLOB_RECURSE sources RELATIVE ${TESTS} ${TESTS}/*.cpp ${TESTS}/*.h)
 set(faults "")
@@ -42,8 +40,7 @@ foreach(source IN LISTS sources)
         endif()
         set(included ${CMAKE_MATCH_1})
         # A support room sees only the support rooms.
-        if(included IN_LIST support_rooms OR (included STREQUAL folder AND NOT folder IN_LIST support_rooms)
-           OR "${source} -> ${included}" IN_LIST allowed)
+        if(included IN_LIST support_rooms OR (included STREQUAL folder AND NOT folder IN_LIST support_rooms))
             continue()
         endif()
         string(STRIP "${include}" include)

@@ -5,22 +5,19 @@
 // stacking. The program runs on Qt's wayland plugin, inside Qt's own
 // decoration.
 
+#include "tests/desktop/Weston.h"
 #include "tests/desktop/XDesktop.h"
 
 #include <algorithm>
-#include <csignal>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
 
 class WestonDesktop : public XDesktop {
 public:
     WestonDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder);
-    ~WestonDesktop() override;
 
     bool Wayland() const override { return true; }
 
@@ -39,7 +36,7 @@ public:
     void ParkPointer() override;
 
 private:
-    std::vector<std::string> DisplayVariables() const override { return {"WAYLAND_DISPLAY=" + socket_}; }
+    std::vector<std::string> DisplayVariables() const override { return {"WAYLAND_DISPLAY=" + weston_.Socket()}; }
     std::vector<SceneWindow> Scene() override;
     void ClickAt(int x, int y)
     {
@@ -48,8 +45,7 @@ private:
     }
 
     int screenWidth_, screenHeight_;
-    std::string socket_;
-    pid_t weston_ = -1;
+    Weston weston_;
 };
 
 // Weston takes the X pointer's moves as steps from where it last saw it, and
@@ -59,27 +55,14 @@ private:
 // to leave it before each move (MoveTo).
 WestonDesktop::WestonDesktop(int screenWidth, int screenHeight, const std::string& runtimeFolder)
     : XDesktop(Desktop::BareX, screenWidth + 1, screenHeight, runtimeFolder), screenWidth_(screenWidth),
-      screenHeight_(screenHeight), socket_("quenbarrow-weston")
+      screenHeight_(screenHeight), weston_(screenWidth, screenHeight, runtimeFolder, XDisplay())
 {
-    // No panel, no on-screen keyboard: the screen is the program's.
-    std::ofstream(runtimeFolder_ + "/weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n"
-                                                     "[shell]\npanel-position=none\n";
-    weston_ = StartOnDisplay({"weston", "--config=" + runtimeFolder_ + "/weston.ini", "--backend=x11-backend.so",
-                              "--use-pixman", "--socket=" + socket_, "--width=" + std::to_string(screenWidth_),
-                              "--height=" + std::to_string(screenHeight_), "--idle-time=0", "--debug"},
-                             XDisplay(), {}, {"XDG_RUNTIME_DIR=" + runtimeFolder_}, "/dev/null");
-    struct stat info;
-    const std::string socket = runtimeFolder_ + "/" + socket_;
-    if (!PollUntil([&] { return stat(socket.c_str(), &info) == 0; }) || !PollUntil([&] {
+    if (!PollUntil([&] {
             return RunCommand({"xwininfo", "-root", "-children"}, XDisplay()).output.find("Weston Compositor")
                    != std::string::npos;
-        })) {
-        ::Stop(weston_, SIGTERM);
+        }))
         throw std::runtime_error("weston did not start");
-    }
 }
-
-WestonDesktop::~WestonDesktop() { ::Stop(weston_, SIGTERM); }
 
 std::vector<DisplayServer::SceneWindow> WestonDesktop::Scene()
 {
@@ -87,7 +70,7 @@ std::vector<DisplayServer::SceneWindow> WestonDesktop::Scene()
     //     position: (x1, y1) -> (x2, y2)
     //     [opaque: (a1, b1) -> (a2, b2)]
     // where the program's APP_ID is its menu entry's id.
-    const std::string text = RunWith({"weston-debug", "scene-graph"}, {}, ClientEnvironment()).output;
+    const std::string text = weston_.SceneGraph();
     static const std::regex view("surface ID ([0-9]+), top-level window '(.*)' of org\\.quenbarrow\\.quenbarrow,");
     static const std::regex box("\\(([-0-9]+), ([-0-9]+)\\) -> \\(([-0-9]+), ([-0-9]+)\\)");
     struct Entry {

@@ -5,9 +5,9 @@
 // window, the dialog opened with ESC, its fields and buttons, and the
 // pictures that follow.
 
+#include "tests/checks/PictureCheck.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/DialogOnScreen.h"
-#include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
 

@@ -5,7 +5,6 @@
 // dialog belongs to the main window and stays above it; the picture is exact
 // at every size it gets.
 
-#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <QLibraryInfo>

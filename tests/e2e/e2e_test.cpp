@@ -2,9 +2,9 @@
 // The real program under Xvfb, used as a person would: its windows found by
 // their titles, keys and clicks sent with xdotool, the screen read with xwd.
 
+#include "tests/checks/PictureCheck.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/DialogOnScreen.h"
-#include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,6 @@
 // program asks: the picture is exact for the tile, and what the program asks
 // of the tiler is answered or refused at once.
 
-#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <QLibraryInfo>

@@ -10,7 +10,6 @@
 // opens whole and on the screen, at its own client size.
 
 #include "tests/desktop/TitleSpy.h"
-#include "tests/e2e/AutopkgtestDepends.h"
 #include "tests/e2e/DesktopFixture.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 // step and what it did, and the same seed gives the same actions.
 
 #include "support/Measures.h"
+#include "tests/checks/PictureCheck.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/DialogOnScreen.h"
-#include "tests/e2e/PictureCheck.h"
 
 #include <QTemporaryDir>
 

@@ -7,6 +7,7 @@
 #include "support/Captions.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/Process.h"
+#include "tests/desktop/Weston.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
 
@@ -16,14 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,41 +39,6 @@ std::string RuntimeFolder()
     return folder;
 }
 
-// Headless weston on a socket of its own, with its debug interface, which
-// tells the windows it has and their titles.
-class Weston {
-public:
-    static constexpr const char* Socket = "quenbarrow-titles";
-
-    Weston()
-    {
-        const std::string config = RuntimeFolder() + "/weston.ini";
-        std::ofstream(config) << "[core]\nidle-time=0\n[input-method]\npath=\n[shell]\npanel-position=none\n";
-        Launch launch({"weston", "--config=" + config, "--backend=headless-backend.so", "--use-pixman",
-                       std::string("--socket=") + Socket, "--width=" + std::to_string(ScreenWidth),
-                       "--height=" + std::to_string(ScreenHeight), "--idle-time=0", "--debug"});
-        launch.output = launch.errors = Stream::File("/dev/null");
-        pid_ = Spawn(launch);
-        const std::string socket = RuntimeFolder() + "/" + Socket;
-        struct stat info;
-        PollUntil([&] { return stat(socket.c_str(), &info) == 0; }, 10);
-    }
-    ~Weston()
-    {
-        kill(pid_, SIGCONT);
-        ::Stop(pid_, SIGTERM);
-    }
-
-    void Stop() { kill(pid_, SIGSTOP); }
-    void Continue() { kill(pid_, SIGCONT); }
-
-    // The titles of the top-level windows, as the compositor has them now.
-    std::string SceneGraph() const { return Run(Launch({"weston-debug", "scene-graph"})).output; }
-
-private:
-    pid_t pid_ = -1;
-};
-
 Weston* weston = nullptr;
 
 // The program's captions of a pass over 4000 lines, as long as they come.
@@ -90,12 +54,12 @@ TEST(WaylandTitleTest, ACompositorThatReadsNothingDuringAPassKeepsTheProgramAndG
 
     // Twice the captions of a pass on a 4K screen, while the compositor
     // reads nothing; then the pass's pump.
-    weston->Stop();
+    weston->Freeze();
     for (int line = 1; line <= 4000; ++line)
         form.SetCaption(LineCaption(line));
     application.ProcessMessages();
     EXPECT_EQ(form.Widget()->windowHandle()->title().toStdString(), LineCaption(4000));
-    weston->Continue();
+    weston->GoOn();
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string scene;
@@ -157,9 +121,10 @@ int main(int argc, char* argv[])
     setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
     int result = 0;
     {
-        Weston compositor;
+        // Headless: the test needs no X server, and reads the titles from the scene graph.
+        Weston compositor(ScreenWidth, ScreenHeight, RuntimeFolder());
         weston = &compositor;
-        setenv("WAYLAND_DISPLAY", Weston::Socket, 1);
+        setenv("WAYLAND_DISPLAY", compositor.Socket().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "wayland", 1);
         unsetenv("DISPLAY");
         // Every request the program sends, logged to a file the tests read.

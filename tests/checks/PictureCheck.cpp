@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/PictureCheck.h"
+#include "tests/checks/PictureCheck.h"
 #include "support/ExpectedPicture.h"
 #include "support/FoldedDigits.h"
 
