@@ -10,6 +10,7 @@
 #include "tests/desktop/Weston.h"
 #include "toolkit/Application.h"
 #include "toolkit/forms/Form.h"
+#include "toolkit/native/WindowSystem.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -23,6 +24,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -119,7 +121,7 @@ int main(int argc, char* argv[])
 {
     testing::InitGoogleTest(&argc, argv);
     setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
-    int result = 0;
+    int result = 1;
     {
         // Headless: the test needs no X server, and reads the titles from the scene graph.
         Weston compositor(ScreenWidth, ScreenHeight, RuntimeFolder());
@@ -127,15 +129,31 @@ int main(int argc, char* argv[])
         setenv("WAYLAND_DISPLAY", compositor.Socket().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "wayland", 1);
         unsetenv("DISPLAY");
-        // Every request the program sends, logged to a file the tests read.
-        setenv("WAYLAND_DEBUG", "client", 1);
-        std::fflush(stderr);
-        const int log = ::open(WaylandLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (log < 0 || ::dup2(log, STDERR_FILENO) < 0)
-            throw std::runtime_error("cannot log to " + WaylandLog());
-        ::close(log);
-        QApplication toolkit(argc, argv);
-        result = RUN_ALL_TESTS();
+        // The tests run in a process of their own, which leaves as the
+        // program does on Wayland: Qt 6.4's teardown of its connection can
+        // wait forever (seen here on a busy machine). weston, this
+        // process's, ends once they have.
+        std::fflush(nullptr);
+        const pid_t tests = fork();
+        if (tests == 0) {
+            // Every request the program sends, logged to a file the tests read.
+            setenv("WAYLAND_DEBUG", "client", 1);
+            const int log = ::open(WaylandLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (log < 0 || ::dup2(log, STDERR_FILENO) < 0)
+                std::_Exit(1);
+            ::close(log);
+            const int status = [&] {
+                QApplication toolkit(argc, argv);
+                const int failed = RUN_ALL_TESTS();
+                native::EndOnWayland(failed);
+                return failed;
+            }();
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
+        int status = 0;
+        if (tests > 0 && waitpid(tests, &status, 0) == tests && WIFEXITED(status))
+            result = WEXITSTATUS(status);
     }
     Run(Launch({"rm", "-rf", RuntimeFolder()}));
     return result;
