@@ -108,6 +108,21 @@ std::optional<XWindow> WindowOf(QWindow* window)
     return XWindow{connection, static_cast<xcb_window_t>(window->winId())};
 }
 
+// The window's X window where its titles go to the server: none on another
+// platform, before the window is created, or on a server without the two
+// atoms. A connection the server has closed still counts: nothing is
+// written on it, and Qt ends the program at its next event.
+std::optional<XWindow> TitledWindowOf(QWindow* window)
+{
+    std::optional<XWindow> x = WindowOf(window);
+    if (!x || xcb_connection_has_error(x->connection))
+        return x;
+    const TitleAtoms& atoms = Atoms(x->connection);
+    if (atoms.netWmName == XCB_ATOM_NONE || atoms.utf8String == XCB_ATOM_NONE)
+        return std::nullopt;
+    return x;
+}
+
 // Watches the events Qt takes from the server for the window manager's
 // synthetic ConfigureNotify events, which Qt passes on only as a geometry
 // that may not differ from the one it has.
@@ -140,27 +155,18 @@ private:
 
 } // namespace
 
-bool IsX11TitledWindow(QWindow* window)
-{
-    const std::optional<XWindow> x = WindowOf(window);
-    if (!x)
-        return false;
-    if (xcb_connection_has_error(x->connection))
-        return true;
-    const TitleAtoms& atoms = Atoms(x->connection);
-    return atoms.netWmName != XCB_ATOM_NONE && atoms.utf8String != XCB_ATOM_NONE;
-}
+bool IsX11TitledWindow(QWindow* window) { return TitledWindowOf(window).has_value(); }
 
 bool WriteX11Title(QWindow* window, const std::string& latin1Title)
 {
-    if (!IsX11TitledWindow(window))
+    const std::optional<XWindow> x = TitledWindowOf(window);
+    if (!x)
         return false;
-    const XWindow x = *WindowOf(window);
-    xcb_connection_t* connection = x.connection;
+    xcb_connection_t* connection = x->connection;
     if (xcb_connection_has_error(connection))
         return true;
     const TitleAtoms& atoms = Atoms(connection);
-    const xcb_window_t id = x.id;
+    const xcb_window_t id = x->id;
     const std::string utf8 = Utf8FromLatin1(latin1Title);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms.netWmName, atoms.utf8String, 8,
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());

@@ -22,7 +22,8 @@ class QWindow;
 namespace native {
 
 // Whether the top-level `window` is an X window whose title WriteX11Title
-// can write: false on another platform, or before the window is created.
+// can write: false on another platform, before the window is created, or on
+// a server without the title atoms.
 bool IsX11TitledWindow(QWindow* window);
 
 // Writes both title properties of the top-level `window` into the
