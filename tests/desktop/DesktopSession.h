@@ -119,8 +119,9 @@ public:
     // The program's windows, the topmost first (with a window manager or
     // compositor only).
     std::vector<std::string> Stacking();
-    // The program's window that has the keyboard, as the compositor says
-    // (sway); empty where no window of the program has it, or elsewhere.
+    // The program's window that has the keyboard, as the X server or the
+    // compositor says (sway); empty where no window of the program has it,
+    // or elsewhere.
     std::string KeyboardFocus();
 
     // Through the window manager or compositor, as its frame would: the

@@ -2,6 +2,7 @@
 #include "tests/desktop/XDesktop.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -166,6 +167,16 @@ std::vector<std::string> XDesktop::Stacking()
     for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it)
         windows.insert(windows.begin(), std::to_string(std::stoul(it->str(), nullptr, 16)));
     return windows;
+}
+
+std::string XDesktop::KeyboardFocus()
+{
+    // The window X gives the keys, when the program's by its _NET_WM_PID.
+    const std::string focus = Trimmed(XQuery({"xdotool", "getwindowfocus"}).output);
+    if (program_ <= 0 || focus.empty())
+        return {};
+    const std::string owner = XQuery({"xdotool", "getwindowpid", focus}).output;
+    return std::atoi(owner.c_str()) == program_ ? focus : std::string();
 }
 
 void XDesktop::SetMaximizedByFrame(const std::string& window, bool maximized)

@@ -28,6 +28,7 @@ public:
     std::string WindowName(const std::string& window) override;
     WindowGeometry Geometry(const std::string& window) override;
     std::vector<std::string> Stacking() override;
+    std::string KeyboardFocus() override;
 
     void SetMaximizedByFrame(const std::string& window, bool maximized) override;
     bool MaximizedByFrame(const std::string& window) override;

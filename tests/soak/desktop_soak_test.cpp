@@ -70,20 +70,15 @@ std::string Joined(const std::deque<std::string>& lines)
     return text;
 }
 
-// The window that has the keyboard.
-std::string KeyboardWindow(DesktopSession& x)
-{
-    const std::string focus = RunCommand({"xdotool", "getwindowfocus"}, x.Display()).output;
-    return focus.substr(0, focus.find('\n'));
-}
-
-// What the desktop shows when a step fails: which window has the keyboard,
-// the main window's caption and what the program said.
+// What the desktop shows when a step fails: which of the program's windows
+// has the keyboard, the main window's caption and what the program said.
 std::string DesktopState(DesktopSession& x, const std::string& main)
 {
-    const std::string focus = KeyboardWindow(x);
-    return "the keyboard's window " + focus + " named \"" + x.WindowName(focus) + "\"; the main window " + main
-           + " named \"" + x.WindowName(main) + "\"; the program said: " + x.ProgramErrors();
+    const std::string focus = x.KeyboardFocus();
+    return (focus.empty() ? "none of the program's windows"
+                          : "the window " + focus + " named \"" + x.WindowName(focus) + "\"")
+           + " has the keyboard; the main window " + main + " is named \"" + x.WindowName(main)
+           + "\"; the program said: " + x.ProgramErrors();
 }
 
 // Before ESC the main window has the keyboard. A click can land beside it,
@@ -95,14 +90,13 @@ std::string DesktopState(DesktopSession& x, const std::string& main)
 // see: that fails.
 bool GiveKeyboardToMain(DesktopSession& x, const std::string& main)
 {
-    const std::string focus = KeyboardWindow(x);
+    const std::string focus = x.KeyboardFocus();
     if (focus == main)
         return false;
-    const std::string owner = RunCommand({"xdotool", "getwindowpid", focus}, x.Display()).output;
-    EXPECT_NE(std::atoi(owner.c_str()), x.ProgramId())
-        << "the program's window " << focus << " named \"" << x.WindowName(focus) << "\" has the keyboard";
+    EXPECT_TRUE(focus.empty()) << "the program's window " << focus << " named \"" << x.WindowName(focus)
+                               << "\" has the keyboard";
     RunCommand({"xdotool", "windowactivate", main}, x.Display());
-    EXPECT_TRUE(PollUntil([&] { return KeyboardWindow(x) == main; })) << "the main window did not get the keyboard";
+    EXPECT_TRUE(PollUntil([&] { return x.KeyboardFocus() == main; })) << "the main window did not get the keyboard";
     return true;
 }
 
