@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -139,8 +140,10 @@ int main(int argc, char* argv[])
             // Every request the program sends, logged to a file the tests read.
             setenv("WAYLAND_DEBUG", "client", 1);
             const int log = ::open(WaylandLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (log < 0 || ::dup2(log, STDERR_FILENO) < 0)
+            if (log < 0 || ::dup2(log, STDERR_FILENO) < 0) {
+                std::fprintf(stderr, "cannot log to %s\n", WaylandLog().c_str());
                 std::_Exit(1);
+            }
             ::close(log);
             const int status = [&] {
                 QApplication toolkit(argc, argv);
